@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "rt/date.h"
+#include "rt/decimal.h"
+#include "rt/failure.h"
+#include "rt/text.h"
+
+using rt::Date;
+using rt::Decimal;
+
+TEST(Text, ComparisonIgnoresTrailingBlanksOnly) {
+  EXPECT_TRUE(rt::equal("000001", "000001    "));
+  EXPECT_TRUE(rt::equal("ТП  ", "ТП"));
+  EXPECT_FALSE(rt::equal(" 000001", "000001"));
+  EXPECT_FALSE(rt::equal("ab", "abc"));
+  EXPECT_TRUE(rt::equal("", "   "));
+}
+
+TEST(Text, Windows1251ByteOrder) {
+  // digits, Latin, Ё, ё, А-Я, а-я
+  const char* ordered[] = {"9", "Z", "z", "Ё", "ё", "А", "Я", "а", "я"};
+  for (std::size_t i = 0; i + 1 < std::size(ordered); ++i)
+    EXPECT_LT(rt::compare_bytes(ordered[i], ordered[i + 1]), 0) << i;
+  EXPECT_LT(rt::compare_bytes("10", "9"), 0);
+  EXPECT_LT(rt::compare_bytes("ab", "abc"), 0);
+}
+
+TEST(Text, Trims) {
+  EXPECT_EQ(rt::alltrim("  a b  "), "a b");
+  EXPECT_EQ(rt::trim_text("\r\n\t  текст\r\nещё  "), "текст\r\nещё");
+  EXPECT_EQ(rt::trim_text(" \t\r\n "), "");
+  EXPECT_EQ(rt::pad_right("123456789012", 10), "1234567890");
+  EXPECT_EQ(rt::pad_right("ab", 4), "ab  ");
+}
+
+TEST(Text, ReplaceAllNeverOverlapsAndSplitLines) {
+  EXPECT_EQ(rt::replace_all("aaaa", "aa", "b"), "bb");
+  EXPECT_EQ(rt::replace_all("abc", "", "x"), "abc");
+  auto lines = rt::split_lines("\r\nодин\r\n\r\nдва\n\rтри\r");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "два");
+}
+
+TEST(Text, CodePageRoundTrip) {
+  std::string all;
+  for (int b = 1; b < 256; ++b)
+    if (b != 0x98) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(rt::from_utf8(rt::to_utf8(all)), all);
+  EXPECT_EQ(rt::to_utf8("Ёё№"), "\xD0\x81\xD1\x91\xE2\x84\x96");
+}
+
+TEST(DateTest, TextBothWaysAndValidity) {
+  struct Case { const char* text; bool valid; } cases[] = {
+      {"29.02.2024", true}, {"29.02.2023", false}, {"31.04.2025", false},
+      {"01.01.0001", true}, {"31.12.9999", true},  {"00.01.2020", false},
+      {"  .  .    ", false}, {"1.1.2020", false},  {"", false}};
+  for (auto& c : cases) {
+    Date d = Date::parse_dmy(c.text);
+    EXPECT_EQ(!d.empty(), c.valid) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(d.dmy(), c.text);
+    }
+  }
+  EXPECT_EQ(Date().dmy(), "  .  .    ");
+  EXPECT_EQ(Date::from_ymd(2026, 12, 14).dtos(), "20261214");
+  EXPECT_EQ(Date::from_dtos("20261214"), Date::from_ymd(2026, 12, 14));
+  EXPECT_TRUE(Date::from_dtos("        ").empty());
+}
+
+TEST(DateTest, OrderArithmeticAndDayOfYear) {
+  EXPECT_LT(Date(), Date::from_ymd(1, 1, 1));
+  Date d = Date::from_ymd(2024, 2, 28);
+  EXPECT_EQ(d.plus_days(1).dmy(), "29.02.2024");
+  EXPECT_EQ(d.plus_days(2).dmy(), "01.03.2024");
+  EXPECT_EQ(Date::from_ymd(2026, 2, 14).day_of_year(), 45);
+  EXPECT_EQ(Date::from_ymd(2024, 12, 31).day_of_year(), 366);
+  // Every day number maps back to itself across four centuries.
+  for (int n = 1; n < 146097 * 2; n += 97) {
+    Date x = Date::from_number(n);
+    EXPECT_EQ(Date::from_ymd(x.year(), x.month(), x.day()).number(), n);
+  }
+}
+
+TEST(DecimalTest, ParseAndRoundHalfAwayFromZero) {
+  struct Case { const char* in; int dec; const char* out; } cases[] = {
+      {"2.675", 2, "2.68"},    {"-2.675", 2, "-2.68"}, {"1.005", 2, "1.01"},
+      {"0.125", 2, "0.13"},    {"0.124", 2, "0.12"},   {".5", 0, "1"},
+      {"-0.5", 0, "-1"},       {"12", 2, "12.00"},     {"  7.1 ", 1, "7.1"},
+      {"-0.001", 2, "0.00"},   {"", 2, "0.00"},        {"99999999.99", 2, "99999999.99"}};
+  for (auto& c : cases) {
+    auto d = Decimal::parse(c.in);
+    ASSERT_TRUE(d) << c.in;
+    EXPECT_EQ(d->text(c.dec), c.out) << c.in;
+  }
+  for (const char* bad : {"1.2.3", "abc", "1 2", "-", "."}) EXPECT_FALSE(Decimal::parse(bad)) << bad;
+}
+
+TEST(DecimalTest, FixedWidthAndArithmetic) {
+  EXPECT_EQ(Decimal::kopecks(12345).str(11, 2), "     123.45");
+  EXPECT_EQ(Decimal::kopecks(-5).str(6, 2), " -0.05");
+  EXPECT_EQ(Decimal::integer(123456).str(5, 0), "*****");
+  EXPECT_EQ((Decimal::kopecks(10) + Decimal(5, 1)).text(2), "0.60");
+  EXPECT_EQ((Decimal::kopecks(100000) * Decimal(200, 1)).rescaled(2).text(2), "20000.00");
+  EXPECT_LT(Decimal(15, 1), Decimal::kopecks(151));
+  EXPECT_EQ(Decimal(150, 2), Decimal(15, 1));
+}
+
+TEST(FailureTest, CarriesTheRunningProcedures) {
+  rt::Proc outer("MAIN");
+  try {
+    rt::Proc inner("OPENDATA");
+    throw rt::Failure("Open error: x.dbf");
+  } catch (const rt::Failure& f) {
+    ASSERT_EQ(f.procedures().size(), 2u);
+    EXPECT_EQ(f.procedures()[0], "OPENDATA");
+    EXPECT_EQ(f.procedures()[1], "MAIN");
+  }
+  EXPECT_EQ(rt::procedure_chain().size(), 1u);
+}
