@@ -73,11 +73,16 @@ Decimal Decimal::rescaled(int scale) const {
 }
 
 int Decimal::compare(const Decimal& a, const Decimal& b) {
-  int s = a.scale_ > b.scale_ ? a.scale_ : b.scale_;
-  // Compare without overflow: widen through __int128.
-  __int128 x = static_cast<__int128>(a.units_) * kPow10[s - a.scale_];
-  __int128 y = static_cast<__int128>(b.units_) * kPow10[s - b.scale_];
-  return x < y ? -1 : x > y ? 1 : 0;
+  // Integer parts first, then the fractions widened to nine places: exact, without overflow.
+  auto split = [](const Decimal& d, std::int64_t& ip, std::int64_t& fp) {
+    ip = d.units_ / kPow10[d.scale_];
+    fp = (d.units_ % kPow10[d.scale_]) * kPow10[Decimal::kMaxScale - d.scale_];
+  };
+  std::int64_t ia, fa, ib, fb;
+  split(a, ia, fa);
+  split(b, ib, fb);
+  if (ia != ib) return ia < ib ? -1 : 1;
+  return fa < fb ? -1 : fa > fb ? 1 : 0;
 }
 
 Decimal operator+(const Decimal& a, const Decimal& b) {

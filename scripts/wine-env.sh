@@ -1,0 +1,46 @@
+# Sourced: prepares and exports the Wine environment of a Windows build folder.
+#   . scripts/wine-env.sh <build-folder>
+# Makes the prefix once (<build-folder>/wineprefix), reuses it afterwards, and starts a private
+# Xvfb display when none is set. Everything Wine writes stays inside the build folder.
+_wine_build=$(cd "${1:?build folder}" && pwd)
+export WINEPREFIX="$_wine_build/wineprefix"
+# This machine's kernel runs no 32-bit Linux binaries, so 32-bit Wine cannot start here: the
+# tests run the 64-bit Windows build under the 64-bit loader.
+export WINEARCH=win64
+export WINELOADER=/usr/lib/wine/wine64
+export KORVELL_WINE=/usr/lib/wine/wine64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$_wine_build/home"
+mkdir -p "$HOME"
+
+if [ -z "${DISPLAY:-}" ]; then
+  for _n in $(seq 91 140); do
+    if [ ! -e "/tmp/.X11-unix/X$_n" ] && [ ! -e "/tmp/.X$_n-lock" ]; then
+      Xvfb ":$_n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+      echo $! > "$_wine_build/xvfb.pid"
+      export DISPLAY=":$_n"
+      for _i in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$_n" ] && break; sleep 0.1; done
+      break
+    fi
+  done
+fi
+
+if [ ! -f "$WINEPREFIX/.korvell-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  "$KORVELL_WINE" wineboot -i >/dev/null 2>&1
+  wineserver -w
+  # Without a window manager Wine otherwise waits per window and draws no frames.
+  "$KORVELL_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  for _f in "Arial:Liberation Sans" "Times New Roman:Liberation Serif" "Courier New:Liberation Mono" \
+            "Times:Liberation Serif"; do
+    "$KORVELL_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${_f%%:*}" /t REG_SZ /d "${_f#*:}" /f \
+      >/dev/null 2>&1
+  done
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp -f /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  cp -f /usr/share/fonts/truetype/liberation/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  wineserver -w
+  touch "$WINEPREFIX/.korvell-ready"
+fi
+unset _wine_build _n _i _f

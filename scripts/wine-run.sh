@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under the build's Wine prefix: wine-run.sh <exe> [args...]
+# The build folder is the one that holds the exe's CMakeCache.txt (searched upwards), or $KORVELL_WIN_BUILD.
+set -u
+exe=$(readlink -f "$1"); shift
+build=${KORVELL_WIN_BUILD:-}
+if [ -z "$build" ]; then
+  d=$(dirname "$exe")
+  while [ "$d" != "/" ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
+  build=$d
+fi
+had_display=${DISPLAY:-}
+. "$(dirname "$(readlink -f "$0")")/wine-env.sh" "$build"
+cd "$(dirname "$exe")"
+"$KORVELL_WINE" "$exe" "$@"
+rc=$?
+if [ -z "$had_display" ] && [ -f "$build/xvfb.pid" ]; then
+  wineserver -k 2>/dev/null
+  kill "$(cat "$build/xvfb.pid")" 2>/dev/null
+  rm -f "$build/xvfb.pid"
+fi
+exit $rc
