@@ -84,6 +84,9 @@ class Table {
   virtual void put(std::string_view field, const rt::Decimal& number) = 0;
   virtual void put(std::string_view field, const rt::Date& date) = 0;
   virtual void put(std::string_view field, const rt::Value& value) = 0;
+  // Text given as std::string or a literal (otherwise ambiguous between text and rt::Value).
+  void put(std::string_view field, const std::string& text) { put(field, std::string_view(text)); }
+  void put(std::string_view field, const char* text) { put(field, std::string_view(text)); }
 
   virtual void append() = 0;        // a blank record at the end, made current
   virtual void mark_deleted() = 0;  // of the current record

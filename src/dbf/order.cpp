@@ -1,0 +1,387 @@
+#include "dbf/order.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <queue>
+
+#include "rt/failure.h"
+
+namespace dbf::detail {
+
+namespace {
+
+constexpr std::size_t kRunBytes = 4u << 20;     // memory for one sorted run
+constexpr std::size_t kReadBytes = 64u << 10;   // read buffer of one run while merging
+constexpr std::size_t kFanIn = 32;              // runs merged at once
+constexpr std::uint32_t kPageEntries = 4096;    // entries per cached page of the order file
+constexpr std::size_t kPages = 8;
+constexpr std::uint32_t kShiftEntries = 16384;  // entries moved per step when shifting
+
+void put_be32(char* p, std::uint32_t v) {
+  p[0] = static_cast<char>(v >> 24);
+  p[1] = static_cast<char>(v >> 16);
+  p[2] = static_cast<char>(v >> 8);
+  p[3] = static_cast<char>(v);
+}
+std::uint32_t get_be32(const char* p) {
+  auto b = reinterpret_cast<const unsigned char*>(p);
+  return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) |
+         b[3];
+}
+void put_le32(char* p, std::uint32_t v) {
+  p[0] = static_cast<char>(v);
+  p[1] = static_cast<char>(v >> 8);
+  p[2] = static_cast<char>(v >> 16);
+  p[3] = static_cast<char>(v >> 24);
+}
+std::uint32_t get_le32(const char* p) {
+  auto b = reinterpret_cast<const unsigned char*>(p);
+  return b[0] | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+}
+
+// (key, recno) against (key, recno), keys of equal length.
+int compare_entry(std::string_view ka, std::uint32_t ra, std::string_view kb, std::uint32_t rb) {
+  int c = ka.empty() ? 0 : std::memcmp(ka.data(), kb.data(), ka.size());
+  if (c != 0) return c;
+  return ra < rb ? -1 : ra > rb ? 1 : 0;
+}
+
+// A file removed when the object goes.
+struct TempFile {
+  rt::os::File file;
+  ~TempFile() {
+    if (file.is_open()) {
+      std::string p = file.path();
+      file.close();
+      try {
+        rt::os::remove_file(p);
+      } catch (...) {
+      }
+    }
+  }
+};
+
+// Buffered sequential writer.
+class Writer {
+ public:
+  Writer(rt::os::File& f, std::uint64_t offset) : f_(f), at_(offset) { buf_.reserve(kReadBytes * 4); }
+  void put(const char* p, std::size_t n) {
+    if (buf_.size() + n > buf_.capacity()) flush();
+    if (n > buf_.capacity()) {
+      f_.write_at(at_, p, n);
+      at_ += n;
+      return;
+    }
+    buf_.insert(buf_.end(), p, p + n);
+  }
+  void flush() {
+    if (!buf_.empty()) {
+      f_.write_at(at_, buf_.data(), buf_.size());
+      at_ += buf_.size();
+      buf_.clear();
+    }
+  }
+  std::uint64_t offset() const { return at_ + buf_.size(); }
+
+ private:
+  rt::os::File& f_;
+  std::uint64_t at_;
+  std::vector<char> buf_;
+};
+
+struct Run {
+  std::uint64_t begin;  // entry index in its file
+  std::uint64_t length;
+};
+
+// Reads the entries of one run through a small buffer.
+class RunReader {
+ public:
+  RunReader(rt::os::File& f, const Run& r, std::size_t entry)
+      : f_(f), next_(r.begin), left_(r.length), entry_(entry) {
+    per_ = std::max<std::size_t>(1, kReadBytes / entry);
+    buf_.resize(per_ * entry);
+    refill();
+  }
+  bool done() const { return at_ >= have_; }
+  const char* current() const { return buf_.data() + at_ * entry_; }
+  void advance() {
+    if (++at_ >= have_) refill();
+  }
+
+ private:
+  void refill() {
+    at_ = 0;
+    have_ = static_cast<std::size_t>(std::min<std::uint64_t>(per_, left_));
+    if (have_ == 0) return;
+    std::size_t bytes = have_ * entry_;
+    if (f_.read_at(next_ * entry_, buf_.data(), bytes) != bytes)
+      throw rt::Failure("Sort " + f_.path() + ": the work file is shorter than written");
+    next_ += have_;
+    left_ -= have_;
+  }
+  rt::os::File& f_;
+  std::uint64_t next_, left_;
+  std::size_t entry_, per_, at_ = 0, have_ = 0;
+  std::vector<char> buf_;
+};
+
+// Merges runs of `in` into one run written by `out_entry` for every entry in order.
+void merge(rt::os::File& in, const std::vector<Run>& runs, std::size_t entry,
+           const std::function<void(const char*)>& out_entry) {
+  std::vector<std::unique_ptr<RunReader>> readers;
+  for (const Run& r : runs) readers.push_back(std::make_unique<RunReader>(in, r, entry));
+  auto greater = [&](std::size_t a, std::size_t b) {
+    return std::memcmp(readers[a]->current(), readers[b]->current(), entry) > 0;
+  };
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(greater)> heap(greater);
+  for (std::size_t i = 0; i < readers.size(); ++i)
+    if (!readers[i]->done()) heap.push(i);
+  while (!heap.empty()) {
+    std::size_t i = heap.top();
+    heap.pop();
+    out_entry(readers[i]->current());
+    readers[i]->advance();
+    if (!readers[i]->done()) heap.push(i);
+  }
+}
+
+}  // namespace
+
+rt::os::File create_temp_file(const std::string& folder, const std::string& stem) {
+  static std::atomic<unsigned> counter{0};
+  auto seed = static_cast<unsigned long long>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char tag[40];
+    std::snprintf(tag, sizeof tag, "%llx%x", (seed ^ (seed >> 23)) & 0xffffffull,
+                  counter.fetch_add(1));
+    rt::os::File f = rt::os::File::create_new(folder + stem + tag + ".tmp");
+    if (f.is_open()) return f;
+  }
+  throw rt::Failure("Create file " + folder + stem + "*.tmp: no free name");
+}
+
+Order::Order(std::size_t key_length, KeyOf key_of)
+    : key_length_(key_length), key_of_(std::move(key_of)) {
+  file_ = create_temp_file(rt::os::temp_dir(), "dbford");
+}
+
+Order::~Order() {
+  std::string p = file_.path();
+  file_.close();
+  try {
+    rt::os::remove_file(p);
+  } catch (...) {
+  }
+}
+
+void Order::build(std::uint32_t count, const Scan& scan) {
+  drop_cache();
+  size_ = 0;
+  file_.truncate(0);
+  const std::size_t entry = key_length_ + 4;
+  const std::size_t per_run = std::max<std::size_t>(1, kRunBytes / entry);
+
+  TempFile work;
+  std::vector<Run> runs;
+  std::vector<char> buf;
+  std::vector<std::uint32_t> idx;
+  std::unique_ptr<Writer> run_out;
+  std::uint64_t entries_written = 0;
+
+  // The last run, when it is the only one, goes straight into the order file.
+  auto sort_buffer = [&]() {
+    std::size_t n = buf.size() / entry;
+    idx.resize(n);
+    for (std::size_t i = 0; i < n; ++i) idx[i] = static_cast<std::uint32_t>(i);
+    const char* base = buf.data();
+    std::sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return std::memcmp(base + a * entry, base + b * entry, entry) < 0;
+    });
+  };
+  auto spill = [&]() {
+    if (buf.empty()) return;
+    sort_buffer();
+    if (!work.file.is_open()) {
+      work.file = create_temp_file(rt::os::temp_dir(), "dbfrun");
+      run_out = std::make_unique<Writer>(work.file, 0);
+    }
+    Run r{entries_written, idx.size()};
+    for (std::uint32_t i : idx) run_out->put(buf.data() + std::size_t(i) * entry, entry);
+    entries_written += idx.size();
+    runs.push_back(r);
+    buf.clear();
+  };
+
+  buf.reserve(per_run * entry);
+  scan([&](std::uint32_t recno, const char* key) {
+    if (buf.size() / entry >= per_run) spill();
+    std::size_t at = buf.size();
+    buf.resize(at + entry);
+    if (key_length_) std::memcpy(buf.data() + at, key, key_length_);
+    put_be32(buf.data() + at + key_length_, recno);
+  });
+
+  Writer out(file_, 0);
+  char le[4];
+  auto emit = [&](const char* e) {
+    put_le32(le, get_be32(e + key_length_));
+    out.put(le, 4);
+    ++size_;
+  };
+
+  if (runs.empty()) {
+    sort_buffer();
+    for (std::uint32_t i : idx) emit(buf.data() + std::size_t(i) * entry);
+  } else {
+    spill();
+    run_out->flush();
+    std::vector<char>().swap(buf);
+    std::vector<std::uint32_t>().swap(idx);
+    // Merge groups of runs until few enough are left for the last merge.
+    while (runs.size() > kFanIn) {
+      TempFile next;
+      next.file = create_temp_file(rt::os::temp_dir(), "dbfrun");
+      Writer w(next.file, 0);
+      std::vector<Run> merged;
+      std::uint64_t written = 0;
+      for (std::size_t g = 0; g < runs.size(); g += kFanIn) {
+        std::vector<Run> group(runs.begin() + g, runs.begin() + std::min(runs.size(), g + kFanIn));
+        std::uint64_t n = 0;
+        merge(work.file, group, entry, [&](const char* e) {
+          w.put(e, entry);
+          ++n;
+        });
+        merged.push_back({written, n});
+        written += n;
+      }
+      w.flush();
+      std::swap(work.file, next.file);
+      runs = std::move(merged);
+    }
+    merge(work.file, runs, entry, emit);
+  }
+  out.flush();
+  if (size_ != count)
+    throw rt::Failure("Sort " + file_.path() + ": the order lost records");
+}
+
+std::uint32_t Order::recno_at(std::uint32_t position) {
+  std::uint32_t index = position / kPageEntries;
+  for (Page& p : pages_)
+    if (p.index == index) {
+      p.used = ++clock_;
+      return p.entries[position % kPageEntries];
+    }
+  Page* slot;
+  if (pages_.size() < kPages) {
+    pages_.push_back({});
+    slot = &pages_.back();
+  } else {
+    slot = &*std::min_element(pages_.begin(), pages_.end(),
+                              [](const Page& a, const Page& b) { return a.used < b.used; });
+  }
+  std::uint32_t first = index * kPageEntries;
+  std::uint32_t n = std::min(kPageEntries, size_ - first);
+  std::vector<char> raw(std::size_t(n) * 4);
+  if (file_.read_at(std::uint64_t(first) * 4, raw.data(), raw.size()) != raw.size())
+    throw rt::Failure("Read file " + file_.path() + ": the order file is shorter than written");
+  slot->index = index;
+  slot->used = ++clock_;
+  slot->entries.resize(n);
+  for (std::uint32_t i = 0; i < n; ++i) slot->entries[i] = get_le32(raw.data() + i * 4);
+  return slot->entries[position % kPageEntries];
+}
+
+std::uint32_t Order::lower_bound(std::string_view key, std::uint32_t recno, std::uint32_t lo,
+                                 std::uint32_t hi) {
+  while (lo < hi) {
+    std::uint32_t mid = lo + (hi - lo) / 2;
+    std::uint32_t r = recno_at(mid);
+    key_of_(r, scratch_);
+    if (compare_entry(scratch_, r, key, recno) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+std::uint32_t Order::position_of(std::uint32_t recno, std::string_view key) {
+  std::uint32_t p = lower_bound(key, recno, 0, size_);
+  if (p < size_ && recno_at(p) == recno) return p;
+  // Not where its key says: should not happen, as every write of the key moves the record.
+  for (std::uint32_t i = 0; i < size_; ++i)
+    if (recno_at(i) == recno) return i;
+  throw rt::Failure("Order " + file_.path() + ": record " + std::to_string(recno) + " is missing");
+}
+
+void Order::write_entry(std::uint32_t position, std::uint32_t recno) {
+  char le[4];
+  put_le32(le, recno);
+  file_.write_at(std::uint64_t(position) * 4, le, 4);
+  for (Page& p : pages_)
+    if (p.index == position / kPageEntries && position % kPageEntries < p.entries.size())
+      p.entries[position % kPageEntries] = recno;
+}
+
+void Order::shift_up(std::uint32_t from, std::uint32_t to) {
+  std::vector<char> buf;
+  std::uint32_t end = to;
+  while (end > from) {
+    std::uint32_t begin = end - std::min(kShiftEntries, end - from);
+    buf.resize(std::size_t(end - begin) * 4);
+    file_.read_at(std::uint64_t(begin) * 4, buf.data(), buf.size());
+    file_.write_at(std::uint64_t(begin + 1) * 4, buf.data(), buf.size());
+    end = begin;
+  }
+  drop_cache();
+}
+
+void Order::shift_down(std::uint32_t from, std::uint32_t to) {
+  std::vector<char> buf;
+  std::uint32_t begin = from;
+  while (begin < to) {
+    std::uint32_t end = begin + std::min(kShiftEntries, to - begin);
+    buf.resize(std::size_t(end - begin) * 4);
+    file_.read_at(std::uint64_t(begin) * 4, buf.data(), buf.size());
+    file_.write_at(std::uint64_t(begin - 1) * 4, buf.data(), buf.size());
+    begin = end;
+  }
+  drop_cache();
+}
+
+std::uint32_t Order::insert(std::uint32_t recno, std::string_view key) {
+  std::uint32_t p = lower_bound(key, recno, 0, size_);
+  shift_up(p, size_);
+  ++size_;
+  write_entry(p, recno);
+  return p;
+}
+
+std::uint32_t Order::move(std::uint32_t recno, std::string_view old_key, std::string_view new_key) {
+  std::uint32_t from = position_of(recno, old_key);
+  // Where it goes among the others: search with the record itself taken out of the picture.
+  std::uint32_t to;
+  if (compare_entry(new_key, recno, old_key, recno) < 0) {
+    to = lower_bound(new_key, recno, 0, from);
+    if (to < from) shift_up(to, from);
+  } else {
+    to = lower_bound(new_key, recno, from + 1, size_) - 1;
+    if (to > from) shift_down(from + 1, to + 1);
+  }
+  if (to != from) write_entry(to, recno);
+  return to;
+}
+
+void Order::clear() {
+  drop_cache();
+  size_ = 0;
+  file_.truncate(0);
+}
+
+}  // namespace dbf::detail

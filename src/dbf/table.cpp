@@ -1,0 +1,883 @@
+#include "dbf/table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rt/failure.h"
+#include "rt/text.h"
+
+namespace dbf {
+
+namespace {
+
+constexpr char kEof = 0x1A;
+constexpr std::size_t kScanBytes = 1u << 20;  // one read of a pass over the file
+constexpr std::uint32_t kCachePageBytes = 16384;
+constexpr std::size_t kCachePages = 16;
+
+std::uint32_t le16(const unsigned char* p) { return p[0] | (std::uint32_t(p[1]) << 8); }
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+void put_le16(char* p, std::uint32_t v) {
+  p[0] = static_cast<char>(v);
+  p[1] = static_cast<char>(v >> 8);
+}
+void put_le32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
+}
+
+// Date of last update: year - 1900, month, day.
+void put_update_date(char* p) {
+  rt::Date d = rt::Date::today();
+  int y = d.year() - 1900;
+  p[0] = static_cast<char>(y < 0 ? 0 : y > 255 ? 255 : y);
+  p[1] = static_cast<char>(d.month());
+  p[2] = static_cast<char>(d.day());
+}
+
+// Decimals that rt::Decimal carries; a field may declare more (up to 15), written as zeros.
+int held_decimals(const Field& f) { return std::min(f.decimals, rt::Decimal::kMaxScale); }
+
+rt::Decimal number_of(const Field& f, const char* bytes) {
+  auto v = rt::Decimal::parse(std::string_view(bytes, f.width));
+  int d = held_decimals(f);
+  if (!v) return rt::Decimal(0, d);  // not a number: reads as zero
+  try {
+    return v->rescaled(d);
+  } catch (const rt::Failure&) {
+    return rt::Decimal(0, d);
+  }
+}
+
+std::string number_text(const Field& f, const rt::Decimal& v) {
+  int d = held_decimals(f);
+  std::string t = v.rescaled(d).text(d);
+  if (f.decimals > d) t.append(f.decimals - d, '0');
+  return t;
+}
+
+std::string file_name_part(const std::string& path, std::size_t* folder_end = nullptr) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < path.size(); ++i)
+    if (rt::os::is_separator(path[i])) cut = i + 1;
+  if (folder_end) *folder_end = cut;
+  return path.substr(cut);
+}
+
+}  // namespace
+
+namespace detail {
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+Header read_header(const rt::os::File& file, const std::string& path) {
+  auto corrupt = [&](const std::string& what) -> rt::Failure {
+    return rt::Failure("Open table " + path + ": corrupt table: " + what);
+  };
+  std::uint64_t size = file.size();
+  unsigned char head[32];
+  if (size < 32 || file.read_at(0, head, 32) != 32)
+    throw corrupt("truncated header (the file holds " + std::to_string(size) + " bytes)");
+  if ((head[0] & 0x07) != 3) {
+    char v[8];
+    std::snprintf(v, sizeof v, "0x%02X", head[0]);
+    throw corrupt(std::string("not a dBASE III table (version byte ") + v + ")");
+  }
+  Header h;
+  h.count = le32(head + 4);
+  h.header_length = le16(head + 8);
+  h.record_length = le16(head + 10);
+  if (h.header_length < 32 + 32 + 1)
+    throw corrupt("header length " + std::to_string(h.header_length) + " leaves no room for a field");
+  if (h.header_length > size)
+    throw corrupt("truncated header (header length " + std::to_string(h.header_length) +
+                  ", file of " + std::to_string(size) + " bytes)");
+  std::vector<unsigned char> hdr(h.header_length);
+  if (file.read_at(0, hdr.data(), hdr.size()) != hdr.size()) throw corrupt("truncated header");
+
+  std::uint32_t at = 32, sum = 0;
+  while (true) {
+    if (at >= h.header_length)
+      throw corrupt("field descriptor terminator (0x0D) missing within the header length " +
+                    std::to_string(h.header_length));
+    if (hdr[at] == 0x0D) break;
+    if (at + 32 > h.header_length)
+      throw corrupt("field descriptor " + std::to_string(h.fields.size() + 1) +
+                    " runs past the header length " + std::to_string(h.header_length));
+    const unsigned char* d = hdr.data() + at;
+    std::string number = std::to_string(h.fields.size() + 1);
+    std::size_t len = 0;
+    while (len < 11 && d[len] != 0) ++len;
+    if (len > 10) throw corrupt("field descriptor " + number + ": name not terminated");
+    if (len == 0) throw corrupt("field descriptor " + number + ": empty name");
+    Field f;
+    f.name.assign(reinterpret_cast<const char*>(d), len);
+    for (unsigned char c : f.name)
+      if (c < 0x20) throw corrupt("field descriptor " + number + ": control character in the name");
+    char type = static_cast<char>(d[11]);
+    f.width = d[16];
+    f.decimals = d[17];
+    switch (type) {
+      case 'C':
+        // Character fields wider than 255 keep the high byte of the width in the decimals byte.
+        f.type = FieldType::Character;
+        f.width += 256 * f.decimals;
+        f.decimals = 0;
+        break;
+      case 'N':
+      case 'F':
+        f.type = FieldType::Numeric;
+        break;
+      case 'D':
+        f.type = FieldType::Date;
+        if (f.width != 8)
+          throw corrupt("field " + f.name + ": date field " + std::to_string(f.width) +
+                        " wide (8 expected)");
+        f.decimals = 0;
+        break;
+      case 'L':
+        f.type = FieldType::Logical;
+        if (f.width != 1)
+          throw corrupt("field " + f.name + ": logical field " + std::to_string(f.width) +
+                        " wide (1 expected)");
+        f.decimals = 0;
+        break;
+      default: {
+        char t[16];
+        std::snprintf(t, sizeof t, "0x%02X", static_cast<unsigned char>(type));
+        throw corrupt("field " + f.name + ": type " + t + " is not one of C, N, F, D, L");
+      }
+    }
+    if (f.width == 0) throw corrupt("field " + f.name + ": width 0");
+    if (f.type == FieldType::Numeric && f.decimals > 0 &&
+        (f.decimals >= f.width || f.decimals > 15))
+      throw corrupt("field " + f.name + ": " + std::to_string(f.decimals) +
+                    " decimals do not fit the width " + std::to_string(f.width));
+    f.offset = static_cast<int>(sum);
+    sum += static_cast<std::uint32_t>(f.width);
+    h.fields.push_back(std::move(f));
+    at += 32;
+  }
+  if (h.fields.empty()) throw corrupt("no fields");
+  if (h.record_length != 1 + sum)
+    throw corrupt("record length " + std::to_string(h.record_length) +
+                  " does not match the fields (" + std::to_string(1 + sum) + ")");
+  std::uint64_t room = (size - h.header_length) / h.record_length;
+  if (h.count > room)
+    throw corrupt("record count " + std::to_string(h.count) + " beyond the file (room for " +
+                  std::to_string(room) + " records)");
+  return h;
+}
+
+std::string resolve_table_path(const std::string& path) {
+  std::size_t folder_end;
+  std::string name = file_name_part(path, &folder_end);
+  std::string folder = path.substr(0, folder_end);
+  if (name.find('.') == std::string::npos) name += ".dbf";
+  std::string full = folder + name;
+  if (rt::os::exists(full)) return full;
+  try {
+    for (const std::string& entry : rt::os::list_dir(folder.empty() ? std::string(".") : folder))
+      if (rt::iequal_ascii(entry, name)) return folder + entry;
+  } catch (const rt::Failure&) {
+    // A missing folder: the open names the file.
+  }
+  return full;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record cache
+
+void RecordCache::reset(std::uint32_t record_length) {
+  record_length_ = record_length;
+  per_page_ = std::max<std::uint32_t>(1, kCachePageBytes / record_length);
+  pages_.clear();
+}
+
+void RecordCache::read(const rt::os::File& file, std::uint64_t data_offset, std::uint32_t count,
+                       std::uint32_t recno, char* out) {
+  std::uint32_t first = (recno - 1) / per_page_ * per_page_ + 1;
+  Page* page = nullptr;
+  for (Page& p : pages_)
+    if (p.first == first) page = &p;
+  if (page && recno >= first + page->n) page->first = 0, page = nullptr;  // count grew
+  if (!page) {
+    if (pages_.size() < kCachePages) {
+      pages_.push_back({});
+      page = &pages_.back();
+    } else {
+      page = &*std::min_element(pages_.begin(), pages_.end(),
+                                [](const Page& a, const Page& b) { return a.used < b.used; });
+    }
+    std::uint32_t n = std::min(per_page_, count - first + 1);
+    page->first = 0;
+    page->data.resize(std::size_t(n) * record_length_);
+    std::size_t got =
+        file.read_at(data_offset + std::uint64_t(first - 1) * record_length_, page->data.data(),
+                     page->data.size());
+    if (got != page->data.size())
+      throw rt::Failure("Read table " + file.path() + ": the file is shorter than its record count");
+    page->first = first;
+    page->n = n;
+  }
+  page->used = ++clock_;
+  std::memcpy(out, page->data.data() + std::size_t(recno - first) * record_length_, record_length_);
+}
+
+void RecordCache::patch(std::uint32_t recno, std::uint32_t offset, const char* data, std::size_t n) {
+  for (Page& p : pages_)
+    if (p.first && recno >= p.first && recno < p.first + p.n)
+      std::memcpy(p.data.data() + std::size_t(recno - p.first) * record_length_ + offset, data, n);
+}
+
+void RecordCache::forget(std::uint32_t recno) {
+  std::erase_if(pages_, [&](const Page& p) {
+    return p.first && recno >= p.first && recno < p.first + per_page_;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table
+
+TableImpl::TableImpl(std::string alias, std::string path, rt::os::File file, Access access,
+                     const bool* hide_deleted)
+    : alias_(std::move(alias)),
+      path_(std::move(path)),
+      file_(std::move(file)),
+      access_(access),
+      hide_deleted_(hide_deleted) {
+  h_ = read_header(file_, path_);
+  cache_.reset(h_.record_length);
+  rec_.assign(h_.record_length, ' ');
+  go_top();
+}
+
+TableImpl::~TableImpl() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+void TableImpl::close() {
+  if (!file_.is_open()) return;
+  std::string error;
+  try {
+    flush();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  order_.reset();
+  file_.close();
+  if (!error.empty()) throw rt::Failure(error);
+}
+
+[[noreturn]] void TableImpl::fail(const std::string& operation, const std::string& what) const {
+  throw rt::Failure(operation + " " + path_ + ": " + what);
+}
+
+int TableImpl::field_index(std::string_view name) const {
+  for (std::size_t i = 0; i < h_.fields.size(); ++i)
+    if (rt::iequal_ascii(h_.fields[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+const Field& TableImpl::field_named(std::string_view name, const char* operation) const {
+  int i = field_index(name);
+  if (i < 0)
+    fail(std::string(operation) + " " + std::string(name) + " of " + alias_, "no such field");
+  return h_.fields[static_cast<std::size_t>(i)];
+}
+
+void TableImpl::require_writable(const std::string& operation) const {
+  if (access_ == Access::ReadOnly) fail(operation, "the table is open read-only");
+  if (!file_.is_open()) fail(operation, "the table is closed");
+}
+
+// --- positions ---
+
+void TableImpl::load(std::uint32_t recno) {
+  if (recno >= 1 && recno <= h_.count) {
+    cache_.read(file_, h_.header_length, h_.count, recno, rec_.data());
+    recno_ = recno;
+  } else {
+    recno_ = h_.count + 1;
+    rec_.assign(h_.record_length, ' ');
+  }
+}
+
+bool TableImpl::record_deleted(std::uint32_t recno) {
+  if (deleted_known_) return std::binary_search(deleted_.begin(), deleted_.end(), recno);
+  if (recno == recno_) return rec_[0] == '*';
+  probe_.resize(h_.record_length);
+  cache_.read(file_, h_.header_length, h_.count, recno, probe_.data());
+  return probe_[0] == '*';
+}
+
+std::uint32_t TableImpl::recno_at(std::uint32_t position) {
+  return order_ ? order_->recno_at(position) : position + 1;
+}
+
+std::uint32_t TableImpl::current_position() {
+  if (eof()) return h_.count;
+  if (!order_) return recno_ - 1;
+  if (!order_position_known_) {
+    key_of(rec_.data(), key_a_);
+    order_position_ = order_->position_of(recno_, key_a_);
+    order_position_known_ = true;
+  }
+  return order_position_;
+}
+
+void TableImpl::go_position(std::uint32_t position) {
+  if (position >= h_.count) {
+    load(0);
+    order_position_ = h_.count;
+  } else {
+    load(recno_at(position));
+    order_position_ = position;
+  }
+  order_position_known_ = true;
+}
+
+bool TableImpl::visible_at(std::uint32_t position) {
+  return !hiding() || !record_deleted(recno_at(position));
+}
+
+void TableImpl::go_top() {
+  bof_ = false;
+  std::uint32_t p = 0;
+  while (p < h_.count && !visible_at(p)) ++p;
+  go_position(p);
+  if (eof()) bof_ = true;
+}
+
+void TableImpl::go_bottom() {
+  bof_ = false;
+  std::int64_t p = std::int64_t(h_.count) - 1;
+  while (p >= 0 && !visible_at(static_cast<std::uint32_t>(p))) --p;
+  go_position(p < 0 ? h_.count : static_cast<std::uint32_t>(p));
+  if (eof()) bof_ = true;
+}
+
+void TableImpl::skip(long n) {
+  if (n == 0) {
+    load(recno_);
+    return;
+  }
+  bof_ = false;
+  std::int64_t pos = current_position();
+  const std::int64_t count = h_.count;
+  if (n > 0) {
+    for (long i = 0; i < n && pos < count; ++i) {
+      ++pos;
+      while (pos < count && !visible_at(static_cast<std::uint32_t>(pos))) ++pos;
+    }
+  } else {
+    for (long i = 0; i > n; --i) {
+      std::int64_t p = pos - 1;
+      while (p >= 0 && !visible_at(static_cast<std::uint32_t>(p))) --p;
+      if (p < 0) {
+        bof_ = true;
+        break;
+      }
+      pos = p;
+    }
+  }
+  go_position(static_cast<std::uint32_t>(pos));
+  if (eof() && n < 0) bof_ = true;
+}
+
+void TableImpl::go_to(std::uint32_t recno) {
+  bof_ = false;
+  load(recno);
+  if (eof()) {
+    order_position_ = h_.count;
+    order_position_known_ = true;
+  } else {
+    order_position_known_ = false;
+  }
+}
+
+// --- browses ---
+
+void TableImpl::know_deleted() {
+  if (deleted_known_) return;
+  std::vector<std::uint32_t> found;
+  scan_records([&](std::uint32_t recno, const char* record) {
+    if (record[0] == '*') found.push_back(recno);
+  });
+  deleted_ = std::move(found);
+  deleted_known_ = true;
+}
+
+const std::vector<std::uint32_t>& TableImpl::deleted_positions() {
+  know_deleted();
+  if (!deleted_positions_known_) {
+    deleted_positions_.clear();
+    std::string rec(h_.record_length, ' ');
+    for (std::uint32_t r : deleted_) {
+      if (!order_) {
+        deleted_positions_.push_back(r - 1);
+      } else {
+        cache_.read(file_, h_.header_length, h_.count, r, rec.data());
+        key_of(rec.data(), key_a_);
+        deleted_positions_.push_back(order_->position_of(r, key_a_));
+      }
+    }
+    std::sort(deleted_positions_.begin(), deleted_positions_.end());
+    deleted_positions_known_ = true;
+  }
+  return deleted_positions_;
+}
+
+std::uint32_t TableImpl::visible_count() {
+  if (!hiding()) return h_.count;
+  know_deleted();
+  return h_.count - static_cast<std::uint32_t>(deleted_.size());
+}
+
+void TableImpl::go_visible(std::uint32_t position) {
+  bof_ = false;
+  if (position == 0) {
+    go_position(h_.count);
+    return;
+  }
+  std::uint64_t p = position - 1;
+  if (hiding())
+    for (std::uint32_t d : deleted_positions()) {
+      if (d <= p)
+        ++p;
+      else
+        break;
+    }
+  go_position(p >= h_.count ? h_.count : static_cast<std::uint32_t>(p));
+}
+
+std::uint32_t TableImpl::visible_position() {
+  if (eof()) return 0;
+  if (hiding() && deleted()) return 0;
+  std::uint32_t p = current_position();
+  if (!hiding()) return p + 1;
+  const auto& d = deleted_positions();
+  auto before = std::lower_bound(d.begin(), d.end(), p) - d.begin();
+  return p - static_cast<std::uint32_t>(before) + 1;
+}
+
+// --- fields ---
+
+std::string TableImpl::get_text(std::string_view field) const {
+  const Field& f = field_named(field, "Read field");
+  return rec_.substr(1 + f.offset, f.width);
+}
+
+rt::Decimal TableImpl::get_number(std::string_view field) const {
+  const Field& f = field_named(field, "Read field");
+  if (f.type != FieldType::Numeric) fail("Read field " + f.name + " of " + alias_, "not a numeric field");
+  return number_of(f, rec_.data() + 1 + f.offset);
+}
+
+rt::Date TableImpl::get_date(std::string_view field) const {
+  const Field& f = field_named(field, "Read field");
+  if (f.type != FieldType::Date) fail("Read field " + f.name + " of " + alias_, "not a date field");
+  return rt::Date::from_dtos(std::string_view(rec_.data() + 1 + f.offset, 8));
+}
+
+rt::Value TableImpl::get(std::string_view field) const {
+  const Field& f = field_named(field, "Read field");
+  const char* p = rec_.data() + 1 + f.offset;
+  switch (f.type) {
+    case FieldType::Numeric: return number_of(f, p);
+    case FieldType::Date: return rt::Date::from_dtos(std::string_view(p, 8));
+    case FieldType::Logical: return *p == 'T' || *p == 't' || *p == 'Y' || *p == 'y';
+    case FieldType::Character: break;
+  }
+  return std::string(p, f.width);
+}
+
+void TableImpl::write_field(const Field& f, const std::string& bytes) {
+  int index = static_cast<int>(&f - h_.fields.data());
+  if (order_ && index == order_field_) {
+    key_of(rec_.data(), key_a_);
+    std::string changed = rec_;
+    std::memcpy(changed.data() + 1 + f.offset, bytes.data(), bytes.size());
+    key_of(changed.data(), key_b_);
+    if (key_a_ != key_b_) {
+      // The order reads the record's old key from the file while it finds the old place.
+      order_position_ = order_->move(recno_, key_a_, key_b_);
+      order_position_known_ = true;
+      deleted_positions_known_ = false;
+    }
+  }
+  file_.write_at(record_offset(recno_) + 1 + f.offset, bytes.data(), bytes.size());
+  std::memcpy(rec_.data() + 1 + f.offset, bytes.data(), bytes.size());
+  cache_.patch(recno_, 1 + f.offset, bytes.data(), bytes.size());
+  modified_ = true;
+}
+
+void TableImpl::put(std::string_view field, std::string_view text) {
+  const Field& f = field_named(field, "Write field");
+  std::string op = "Write field " + f.name + " of " + alias_;
+  if (f.type != FieldType::Character) fail(op, "text written into a field that is not character");
+  require_writable(op);
+  if (eof()) return;  // past the last record writes are lost
+  write_field(f, rt::pad_right(text, static_cast<std::size_t>(f.width)));
+}
+
+void TableImpl::put(std::string_view field, const rt::Decimal& number) {
+  const Field& f = field_named(field, "Write field");
+  std::string op = "Write field " + f.name + " of " + alias_;
+  if (f.type != FieldType::Numeric) fail(op, "a number written into a field that is not numeric");
+  require_writable(op);
+  if (eof()) return;
+  std::string t;
+  try {
+    t = number_text(f, number);
+  } catch (const rt::Failure&) {
+    fail(op, "the number does not fit the field");
+  }
+  if (t.size() > static_cast<std::size_t>(f.width))
+    fail(op, "the number " + t + " does not fit the field's width " + std::to_string(f.width));
+  write_field(f, rt::pad_left(t, static_cast<std::size_t>(f.width)));
+}
+
+void TableImpl::put(std::string_view field, const rt::Date& date) {
+  const Field& f = field_named(field, "Write field");
+  std::string op = "Write field " + f.name + " of " + alias_;
+  if (f.type != FieldType::Date) fail(op, "a date written into a field that is not a date");
+  require_writable(op);
+  if (eof()) return;
+  write_field(f, date.dtos());
+}
+
+void TableImpl::put(std::string_view field, const rt::Value& value) {
+  if (const auto* s = std::get_if<std::string>(&value)) return put(field, std::string_view(*s));
+  if (const auto* n = std::get_if<rt::Decimal>(&value)) return put(field, *n);
+  if (const auto* d = std::get_if<rt::Date>(&value)) return put(field, *d);
+  const Field& f = field_named(field, "Write field");
+  std::string op = "Write field " + f.name + " of " + alias_;
+  if (const auto* b = std::get_if<bool>(&value)) {
+    if (f.type != FieldType::Logical) fail(op, "a logical value written into a field that is not logical");
+    require_writable(op);
+    if (eof()) return;
+    write_field(f, *b ? "T" : "F");
+    return;
+  }
+  fail(op, "no value");
+}
+
+// --- records ---
+
+void TableImpl::write_header_state() {
+  char state[7];
+  put_update_date(state);
+  put_le32(state + 3, h_.count);
+  file_.write_at(1, state, sizeof state);
+}
+
+void TableImpl::append() {
+  require_writable("Append to " + alias_);
+  if (h_.count >= 0xFFFFFFFEu) fail("Append to " + alias_, "the table is full");
+  std::string blank(h_.record_length, ' ');
+  blank.push_back(kEof);
+  std::uint32_t recno = h_.count + 1;
+  // The record and the end-of-file byte first, then the count: a crash in between leaves the
+  // old table whole.
+  file_.write_at(record_offset(recno), blank.data(), blank.size());
+  h_.count = recno;
+  modified_ = true;
+  write_header_state();
+  cache_.forget(recno);
+  bof_ = false;
+  load(recno);
+  if (order_) {
+    key_of(rec_.data(), key_a_);
+    order_position_ = order_->insert(recno, key_a_);
+    order_position_known_ = true;
+  }
+  deleted_positions_known_ = false;
+}
+
+void TableImpl::mark_deleted() {
+  require_writable("Delete in " + alias_);
+  if (eof() || rec_[0] == '*') return;
+  file_.write_at(record_offset(recno_), "*", 1);
+  rec_[0] = '*';
+  cache_.patch(recno_, 0, "*", 1);
+  modified_ = true;
+  if (deleted_known_) deleted_.insert(std::lower_bound(deleted_.begin(), deleted_.end(), recno_), recno_);
+  deleted_positions_known_ = false;
+}
+
+void TableImpl::recall() {
+  require_writable("Recall in " + alias_);
+  if (eof() || rec_[0] != '*') return;
+  file_.write_at(record_offset(recno_), " ", 1);
+  rec_[0] = ' ';
+  cache_.patch(recno_, 0, " ", 1);
+  modified_ = true;
+  if (deleted_known_) {
+    auto it = std::lower_bound(deleted_.begin(), deleted_.end(), recno_);
+    if (it != deleted_.end() && *it == recno_) deleted_.erase(it);
+  }
+  deleted_positions_known_ = false;
+}
+
+bool TableImpl::locate(const std::function<bool(Table&)>& cond) {
+  for (go_top(); !eof(); skip(1))
+    if (cond(*this)) return found_ = true;
+  return found_ = false;
+}
+
+void TableImpl::for_each(const std::function<void(Table&)>& action,
+                         const std::function<bool(Table&)>& cond) {
+  for (go_top(); !eof(); skip(1))
+    if (!cond || cond(*this)) action(*this);
+}
+
+void TableImpl::scan_records(const std::function<void(std::uint32_t, const char*)>& f) {
+  const std::uint32_t per = std::max<std::uint32_t>(1, kScanBytes / h_.record_length);
+  std::vector<char> buf;
+  for (std::uint32_t first = 1; first <= h_.count;) {
+    std::uint32_t n = std::min(per, h_.count - first + 1);
+    buf.resize(std::size_t(n) * h_.record_length);
+    if (file_.read_at(record_offset(first), buf.data(), buf.size()) != buf.size())
+      fail("Read table " + alias_, "the file is shorter than its record count");
+    for (std::uint32_t i = 0; i < n; ++i) f(first + i, buf.data() + std::size_t(i) * h_.record_length);
+    first += n;
+  }
+}
+
+void TableImpl::pack() {
+  const std::string op = "Pack " + alias_;
+  require_writable(op);
+  know_deleted();
+  if (deleted_.empty()) return;  // nothing to remove: the file stays as it is
+
+  std::size_t folder_end;
+  std::string name = file_name_part(path_, &folder_end);
+  std::string folder = path_.substr(0, folder_end);
+  std::string stem = name.substr(0, name.rfind('.'));
+  rt::os::File out = detail::create_temp_file(folder, stem + ".pack");
+  std::string temp = out.path();
+  const std::uint32_t kept = h_.count - static_cast<std::uint32_t>(deleted_.size());
+  try {
+    std::vector<char> header(h_.header_length);
+    if (file_.read_at(0, header.data(), header.size()) != header.size())
+      fail(op, "the header cannot be read");
+    put_update_date(header.data() + 1);
+    put_le32(header.data() + 4, kept);
+    std::vector<char> buf;
+    buf.reserve(kScanBytes + h_.record_length);
+    buf.insert(buf.end(), header.begin(), header.end());
+    std::uint64_t at = 0;
+    scan_records([&](std::uint32_t, const char* record) {
+      if (record[0] == '*') return;
+      if (buf.size() + h_.record_length > kScanBytes) {
+        out.write_at(at, buf.data(), buf.size());
+        at += buf.size();
+        buf.clear();
+      }
+      buf.insert(buf.end(), record, record + h_.record_length);
+    });
+    buf.push_back(kEof);
+    out.write_at(at, buf.data(), buf.size());
+    out.flush();
+    out.close();
+  } catch (...) {
+    out.close();
+    try {
+      rt::os::remove_file(temp);
+    } catch (...) {
+    }
+    throw;
+  }
+  // The packed file replaces the old one in one step; Windows wants our handle closed first.
+  file_.close();
+  try {
+    rt::os::replace_file(temp, path_);
+  } catch (...) {
+    try {
+      rt::os::remove_file(temp);
+    } catch (...) {
+    }
+    reopen_after_replace();
+    throw;
+  }
+  reopen_after_replace();
+  cache_.clear();
+  deleted_.clear();
+  deleted_known_ = true;
+  deleted_positions_known_ = false;
+  modified_ = false;
+  if (order_) build_order();
+  go_top();
+}
+
+void TableImpl::reopen_after_replace() {
+  file_ = rt::os::File::open_exclusive(path_, rt::os::Mode::ReadWrite);
+  h_ = read_header(file_, path_);
+  cache_.reset(h_.record_length);
+  cache_.clear();
+}
+
+void TableImpl::zap() {
+  require_writable("Zap " + alias_);
+  if (h_.count == 0 && file_.size() == std::uint64_t(h_.header_length) + 1) return;
+  // The count first: from then on the file is an empty table, whatever follows.
+  h_.count = 0;
+  write_header_state();
+  file_.flush();
+  file_.truncate(h_.header_length);
+  file_.write_at(h_.header_length, &kEof, 1);
+  modified_ = true;
+  cache_.clear();
+  deleted_.clear();
+  deleted_known_ = true;
+  deleted_positions_known_ = false;
+  if (order_) order_->clear();
+  go_top();
+}
+
+// --- temporary order ---
+
+void TableImpl::key_of(const char* record, std::string& key) const {
+  const Field& f = h_.fields[static_cast<std::size_t>(order_field_)];
+  const char* p = record + 1 + f.offset;
+  switch (f.type) {
+    case FieldType::Character:
+    case FieldType::Logical:
+      key.assign(p, static_cast<std::size_t>(f.width));
+      return;
+    case FieldType::Date: {
+      // Day numbers: the empty date (0) first.
+      auto n = static_cast<std::uint32_t>(rt::Date::from_dtos(std::string_view(p, 8)).number());
+      key.resize(4);
+      for (int i = 0; i < 4; ++i) key[i] = static_cast<char>(n >> (24 - 8 * i));
+      return;
+    }
+    case FieldType::Numeric: {
+      // Units at the field's decimals, sign bit flipped, big-endian: bytes sort as values.
+      std::uint64_t u = static_cast<std::uint64_t>(number_of(f, p).units()) ^ (1ull << 63);
+      key.resize(8);
+      for (int i = 0; i < 8; ++i) key[i] = static_cast<char>(u >> (56 - 8 * i));
+      return;
+    }
+  }
+}
+
+void TableImpl::build_order() {
+  const Field& f = h_.fields[static_cast<std::size_t>(order_field_)];
+  std::size_t key_length = f.type == FieldType::Date      ? 4
+                           : f.type == FieldType::Numeric ? 8
+                                                          : static_cast<std::size_t>(f.width);
+  auto order = std::make_unique<Order>(key_length, [this](std::uint32_t recno, std::string& key) {
+    std::string rec(h_.record_length, ' ');
+    cache_.read(file_, h_.header_length, h_.count, recno, rec.data());
+    key_of(rec.data(), key);
+  });
+  std::string key;
+  order->build(h_.count, [&](const Order::Sink& sink) {
+    scan_records([&](std::uint32_t recno, const char* record) {
+      key_of(record, key);
+      sink(recno, key.data());
+    });
+  });
+  order_ = std::move(order);
+  order_position_known_ = false;
+  deleted_positions_known_ = false;
+}
+
+void TableImpl::set_order(std::string_view field) {
+  const Field& f = field_named(field, "Sort by field");
+  int index = static_cast<int>(&f - h_.fields.data());
+  order_.reset();
+  order_field_ = index;
+  try {
+    build_order();
+  } catch (...) {
+    order_.reset();
+    order_field_ = -1;
+    deleted_positions_known_ = false;
+    throw;
+  }
+}
+
+void TableImpl::clear_order() {
+  order_.reset();
+  order_field_ = -1;
+  deleted_positions_known_ = false;
+}
+
+void TableImpl::flush() {
+  if (access_ == Access::ReadOnly || !file_.is_open() || !modified_) return;
+  write_header_state();
+  file_.flush();
+  modified_ = false;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Creating a table
+
+void create_table(const std::string& path, const std::vector<FieldSpec>& fields) {
+  std::string file = path;
+  if (file_name_part(path).find('.') == std::string::npos) file += ".dbf";
+  auto bad = [&](const std::string& what) {
+    return rt::Failure("Create table " + file + ": " + what);
+  };
+  if (fields.empty()) throw bad("no fields");
+  if (fields.size() > (65535 - 33) / 32) throw bad("too many fields");
+  std::uint32_t header_length = 32 + 32 * static_cast<std::uint32_t>(fields.size()) + 1;
+  std::uint32_t record_length = 1;
+  std::string header(header_length, '\0');
+  header[0] = 0x03;
+  put_update_date(header.data() + 1);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldSpec& s = fields[i];
+    std::string name = rt::upper_ascii(s.name);
+    if (name.empty() || name.size() > 10 || name.find('\0') != std::string::npos)
+      throw bad("field name \"" + s.name + "\" must be 1 to 10 characters");
+    int width = s.width, decimals = 0;
+    char type = static_cast<char>(s.type);
+    switch (s.type) {
+      case FieldType::Character:
+        if (width < 1 || width > 65535) throw bad("field " + name + ": width out of range");
+        break;
+      case FieldType::Numeric:
+        decimals = s.decimals;
+        if (width < 1 || width > 20 || decimals < 0 || (decimals > 0 && decimals >= width) ||
+            decimals > 15)
+          throw bad("field " + name + ": width or decimals out of range");
+        break;
+      case FieldType::Date: width = 8; break;
+      case FieldType::Logical: width = 1; break;
+      default: throw bad("field " + name + ": unknown type");
+    }
+    char* d = header.data() + 32 + 32 * i;
+    std::memcpy(d, name.data(), name.size());
+    d[11] = type;
+    if (s.type == FieldType::Character) {
+      d[16] = static_cast<char>(width & 0xFF);
+      d[17] = static_cast<char>(width >> 8);
+    } else {
+      d[16] = static_cast<char>(width);
+      d[17] = static_cast<char>(decimals);
+    }
+    record_length += static_cast<std::uint32_t>(width);
+  }
+  if (record_length > 65535) throw bad("records longer than 65535 bytes");
+  put_le16(header.data() + 8, header_length);
+  put_le16(header.data() + 10, record_length);
+  header[header_length - 1] = 0x0D;
+  header.push_back(kEof);
+  rt::os::File f = rt::os::File::create_always(file);
+  f.write_at(0, header.data(), header.size());
+  f.flush();
+  f.close();
+}
+
+}  // namespace dbf

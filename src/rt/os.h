@@ -1,0 +1,70 @@
+// The little of the operating system that the table engine and the data store need: files opened
+// exclusively, read and written at an offset, replaced in one step, and folder listings.
+// Paths are the program's Windows-1251 text. On Windows they go to the W functions; natively "/"
+// and "\" both separate folders. Every failure throws rt::Failure naming the operation and the file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt::os {
+
+enum class Mode { ReadWrite, ReadOnly };
+
+// An open file: exclusive (no other process, nor another open of the same file in this process,
+// can open it while it is held). Move-only; closing is idempotent.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing file exclusively. A missing file or one held by another process fails.
+  static File open_exclusive(const std::string& path, Mode mode);
+  // Creates a file that must not exist yet, exclusively, read-write. Returns an unopened File
+  // (is_open() false) when the name is taken; other failures throw.
+  static File create_new(const std::string& path);
+  // Creates or truncates a file, exclusively, read-write.
+  static File create_always(const std::string& path);
+
+  bool is_open() const;
+  const std::string& path() const { return path_; }
+
+  // Reads up to n bytes at offset; fewer only at the end of the file.
+  std::size_t read_at(std::uint64_t offset, void* buffer, std::size_t n) const;
+  // Writes all n bytes at offset (handed to the operating system when it returns).
+  void write_at(std::uint64_t offset, const void* data, std::size_t n);
+  std::uint64_t size() const;
+  void truncate(std::uint64_t size);
+  // Asks the operating system to put what was written on the disk.
+  void flush();
+  void close();
+
+ private:
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+  std::string path_;
+};
+
+// Replaces `to` by `from` in one step (both in one folder); `to` need not exist. Neither file may
+// be open in this process on Windows.
+void replace_file(const std::string& from, const std::string& to);
+void remove_file(const std::string& path);  // a missing file is no failure
+bool exists(const std::string& path);       // a file or a folder
+bool is_directory(const std::string& path);
+// The system's temporary folder, ending with the separator.
+std::string temp_dir();
+// Names (without the folder) of the entries of a folder, "." and ".." left out.
+std::vector<std::string> list_dir(const std::string& folder);
+// The separator of this platform ('\\' on Windows, '/' natively) and the test for one.
+char separator();
+bool is_separator(char c);
+
+}  // namespace rt::os
