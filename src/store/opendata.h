@@ -1,0 +1,9 @@
+// Opening a base: the five working tables of one folder.
+#pragma once
+#include <string>
+
+// Opens the base in the folder cPath (ending with a path separator): each working table
+// exclusively, read-write, packed right after it is opened; the order table PLT is current
+// afterwards, in record order. A missing or locked table is a run-time failure (rt::Failure)
+// raised after the tables before it were opened and packed.
+void OPENDATA(const std::string& cPath);
