@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Draws the program's own artwork: the icon MAIN and the 24x24 tool-bar bitmaps ADD, EDIT,
+DEL and COPY. Writes main.ico and *.bmp beside this script; the build uses the files as they
+are committed (only windres is needed). Run again after changing the drawing."""
+import struct
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+KEY = (255, 0, 255)  # transparent colour of the tool-bar bitmaps (their top-left pixel)
+
+
+class Canvas:
+    def __init__(self, w, h, fill):
+        self.w, self.h = w, h
+        self.px = [[fill for _ in range(w)] for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c):  # inclusive
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.set(x, y, c)
+
+    def frame(self, x0, y0, x1, y1, c):
+        for x in range(x0, x1 + 1):
+            self.set(x, y0, c)
+            self.set(x, y1, c)
+        for y in range(y0, y1 + 1):
+            self.set(x0, y, c)
+            self.set(x1, y, c)
+
+    def line(self, x0, y0, x1, y1, c, width=1):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            x = x0 + (x1 - x0) * i / n
+            y = y0 + (y1 - y0) * i / n
+            for dx in range(width):
+                for dy in range(width):
+                    self.set(int(round(x)) + dx - width // 2, int(round(y)) + dy - width // 2, c)
+
+
+def page(c, x0, y0, x1, y1, lines=True):
+    c.rect(x0, y0, x1, y1, (255, 255, 255))
+    c.frame(x0, y0, x1, y1, (70, 90, 120))
+    if lines:
+        for y in range(y0 + 4, y1 - 2, 3):
+            c.line(x0 + 3, y, x1 - 3, y, (150, 170, 200))
+
+
+def bitmap_add():
+    c = Canvas(24, 24, KEY)
+    page(c, 3, 1, 17, 21)
+    c.rect(13, 11, 16, 22, (20, 140, 40))
+    c.rect(9, 15, 20, 18, (20, 140, 40))
+    c.rect(14, 12, 15, 21, (90, 210, 100))
+    c.rect(10, 16, 19, 17, (90, 210, 100))
+    return c
+
+
+def bitmap_edit():
+    c = Canvas(24, 24, KEY)
+    page(c, 3, 1, 17, 21)
+    c.line(20, 6, 9, 17, (200, 140, 20), 3)   # pencil body
+    c.line(21, 5, 20, 6, (220, 90, 90), 3)    # eraser
+    c.line(8, 18, 7, 19, (40, 40, 40), 2)     # tip
+    return c
+
+
+def bitmap_del():
+    c = Canvas(24, 24, KEY)
+    page(c, 3, 1, 17, 21)
+    c.line(8, 8, 20, 20, (200, 20, 20), 3)
+    c.line(20, 8, 8, 20, (200, 20, 20), 3)
+    return c
+
+
+def bitmap_copy():
+    c = Canvas(24, 24, KEY)
+    page(c, 2, 1, 14, 16)
+    page(c, 8, 6, 20, 22)
+    return c
+
+
+def icon_main(size):
+    c = Canvas(size, size, None)  # None: transparent
+    s = size / 32.0
+
+    def r(v):
+        return int(round(v * s))
+
+    # A bank form: a page with a blue title band, ruled lines and a green seal.
+    c.rect(r(4), r(1), r(26), r(30), (255, 255, 255))
+    c.frame(r(4), r(1), r(26), r(30), (40, 60, 100))
+    c.rect(r(5), r(2), r(25), r(7), (30, 80, 160))
+    for y in (11, 15, 19):
+        c.line(r(7), r(y), r(23), r(y), (120, 140, 180))
+    cx, cy, rad = r(22), r(24), r(6)
+    for y in range(size):
+        for x in range(size):
+            if (x - cx) ** 2 + (y - cy) ** 2 <= rad * rad:
+                c.set(x, y, (30, 140, 60))
+    c.line(cx - rad // 2, cy, cx + rad // 2, cy, (255, 255, 255), max(1, r(2)))
+    c.line(cx, cy - rad // 2, cx, cy + rad // 2, (255, 255, 255), max(1, r(2)))
+    return c
+
+
+def bmp_bytes(c):
+    row = c.w * 3
+    pad = (4 - row % 4) % 4
+    data = b''
+    for y in range(c.h - 1, -1, -1):
+        for x in range(c.w):
+            r, g, b = c.px[y][x]
+            data += bytes((b, g, r))
+        data += b'\0' * pad
+    header = struct.pack('<IiiHHIIiiII', 40, c.w, c.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    return header, data
+
+
+def write_bmp(c, name):
+    header, data = bmp_bytes(c)
+    fh = struct.pack('<2sIHHI', b'BM', 14 + len(header) + len(data), 0, 0, 14 + len(header))
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(fh + header + data)
+
+
+def ico_image(c):
+    # 32-bit BGRA DIB with the AND mask, height doubled as icons store it.
+    data = b''
+    for y in range(c.h - 1, -1, -1):
+        for x in range(c.w):
+            p = c.px[y][x]
+            data += bytes((0, 0, 0, 0)) if p is None else bytes((p[2], p[1], p[0], 255))
+    mask_row = ((c.w + 31) // 32) * 4
+    mask = b''
+    for y in range(c.h - 1, -1, -1):
+        bits = 0
+        row = bytearray(mask_row)
+        for x in range(c.w):
+            if c.px[y][x] is None:
+                row[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(row)
+    header = struct.pack('<IiiHHIIiiII', 40, c.w, c.h * 2, 1, 32, 0, len(data) + len(mask), 0, 0, 0, 0)
+    return header + data + mask
+
+
+def write_ico(images, name):
+    blobs = [ico_image(c) for c in images]
+    out = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for c, b in zip(images, blobs):
+        out += struct.pack('<BBBBHHII', c.w % 256, c.h % 256, 0, 0, 1, 32, len(b), offset)
+        offset += len(b)
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(out + b''.join(blobs))
+
+
+if __name__ == '__main__':
+    write_bmp(bitmap_add(), 'add.bmp')
+    write_bmp(bitmap_edit(), 'edit.bmp')
+    write_bmp(bitmap_del(), 'del.bmp')
+    write_bmp(bitmap_copy(), 'copy.bmp')
+    write_ico([icon_main(16), icon_main(32), icon_main(48)], 'main.ico')

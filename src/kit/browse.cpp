@@ -1,0 +1,199 @@
+#include "kit/browse.h"
+
+#include "dbf/dbf.h"
+#include "kit/app.h"
+#include "kit/text.h"
+#include "kit/window.h"
+#include "rt/text.h"
+
+namespace kit {
+
+namespace {
+constexpr std::size_t kCacheRows = 512;
+}
+
+Browse::Browse(Window& window, const BrowseSpec& spec) : Control(window, spec.name), spec_(spec) {
+  font_spec_ = spec.font;
+}
+
+dbf::Table* Browse::table() const { return dbf::workspace().find(spec_.alias); }
+
+void Browse::create() {
+  HWND h = create_child(WC_LISTVIEWW, "",
+                        WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA |
+                            LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                        0, spec_.x, spec_.y, spec_.width, spec_.height);
+  SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
+    const BrowseColumn& c = spec_.columns[i];
+    std::wstring text = wide(c.header);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    col.fmt = c.align == Align::Centre ? LVCFMT_CENTER : c.align == Align::Right ? LVCFMT_RIGHT
+                                                                                  : LVCFMT_LEFT;
+    col.cx = c.width;
+    col.pszText = text.data();
+    col.iSubItem = static_cast<int>(i);
+    SendMessageW(h, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&col));
+  }
+  // A new browse starts on its first row.
+  if (dbf::Table* t = table()) t->go_top();
+  refresh();
+}
+
+std::string Browse::cell_text(dbf::Table& t, const std::string& field) {
+  rt::Value v = t.get(field);
+  if (auto* s = std::get_if<std::string>(&v)) {
+    std::string text = rt::rtrim(*s);
+    // Line breaks of a long text show as blanks in a row.
+    for (char& ch : text)
+      if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+    return text;
+  }
+  if (auto* d = std::get_if<rt::Decimal>(&v)) {
+    int idx = t.field_index(field);
+    int decimals = idx >= 0 ? t.fields()[static_cast<std::size_t>(idx)].decimals : d->scale();
+    return d->text(decimals);
+  }
+  if (auto* dt = std::get_if<rt::Date>(&v)) return dt->dmy();
+  if (auto* b = std::get_if<bool>(&v)) return *b ? "T" : "F";
+  return {};
+}
+
+const std::vector<std::wstring>& Browse::row_texts(int row) {
+  auto it = cache_.find(row);
+  if (it != cache_.end()) return it->second;
+  if (cache_.size() >= kCacheRows) cache_.clear();
+  std::vector<std::wstring> texts(spec_.columns.size());
+  if (dbf::Table* t = table()) {
+    // Reading a row moves the table; it goes back to the current record afterwards.
+    std::uint32_t current = t->recno();
+    t->go_visible(static_cast<std::uint32_t>(row) + 1);
+    if (!t->eof())
+      for (std::size_t i = 0; i < spec_.columns.size(); ++i)
+        texts[i] = wide(cell_text(*t, spec_.columns[i].field));
+    t->go_to(current);
+  }
+  return cache_.emplace(row, std::move(texts)).first->second;
+}
+
+void Browse::highlight(int row) {
+  syncing_ = true;
+  LVITEMW clear{};
+  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+  if (row >= 0) {
+    LVITEMW it{};
+    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    it.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+    SendMessageW(hwnd(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  }
+  syncing_ = false;
+}
+
+void Browse::refresh() {
+  cache_.clear();
+  dbf::Table* t = table();
+  int count = 0, row = -1;
+  if (t) {
+    count = static_cast<int>(t->visible_count());
+    std::uint32_t pos = t->visible_position();
+    if (pos == 0 && count > 0) {
+      t->go_visible(1);
+      pos = 1;
+    }
+    row = static_cast<int>(pos) - 1;
+  }
+  SendMessageW(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOINVALIDATEALL);
+  highlight(row);
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+bool Browse::on_notify(NMHDR* hdr, LRESULT& result) {
+  switch (hdr->code) {
+    case LVN_GETDISPINFOW: {
+      auto* di = reinterpret_cast<NMLVDISPINFOW*>(hdr);
+      if (di->item.mask & LVIF_TEXT) {
+        const auto& texts = row_texts(di->item.iItem);
+        auto sub = static_cast<std::size_t>(di->item.iSubItem);
+        const std::wstring& s = sub < texts.size() ? texts[sub] : std::wstring();
+        if (di->item.cchTextMax > 0) {
+          std::size_t n = std::min<std::size_t>(s.size(), static_cast<std::size_t>(di->item.cchTextMax - 1));
+          s.copy(di->item.pszText, n);
+          di->item.pszText[n] = L'\0';
+        }
+      }
+      result = 0;
+      return true;
+    }
+    case LVN_ITEMCHANGED: {
+      auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+      if (!syncing_ && settings().browse_moves_record && nm->iItem >= 0 &&
+          (nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED)) {
+        if (dbf::Table* t = table()) t->go_visible(static_cast<std::uint32_t>(nm->iItem) + 1);
+      }
+      result = 0;
+      return true;
+    }
+    case LVN_COLUMNCLICK: {
+      auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+      auto col = static_cast<std::size_t>(nm->iSubItem);
+      if (col < spec_.on_header_click.size() && spec_.on_header_click[col])
+        spec_.on_header_click[col]();
+      result = 0;
+      return true;
+    }
+    case NM_DBLCLK:
+      if (spec_.on_double_click) spec_.on_double_click();
+      result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Browse::pretranslate(MSG& msg) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+    if (spec_.on_enter) guarded(spec_.on_enter);
+    return true;
+  }
+  return false;
+}
+
+int Browse::row_count() const {
+  return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+int Browse::highlighted_row() const {
+  return static_cast<int>(SendMessageW(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                       LVNI_SELECTED)) + 1;
+}
+
+std::string Browse::cell(int row, int column) {
+  // Through the list view, as it asks for the text it paints.
+  wchar_t buf[1024] = {};
+  LVITEMW it{};
+  it.iSubItem = column - 1;
+  it.pszText = buf;
+  it.cchTextMax = 1024;
+  SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&it));
+  return narrow(buf);
+}
+
+std::string Browse::header(int column) const {
+  wchar_t buf[256] = {};
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = buf;
+  col.cchTextMax = 256;
+  SendMessageW(hwnd(), LVM_GETCOLUMNW, static_cast<WPARAM>(column - 1), reinterpret_cast<LPARAM>(&col));
+  return narrow(buf);
+}
+
+int Browse::column_width(int column) const {
+  return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column - 1), 0));
+}
+
+}  // namespace kit

@@ -1,0 +1,99 @@
+#include "kit/control.h"
+
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace kit {
+
+namespace {
+const wchar_t kProp[] = L"Korvell.Control";
+}
+
+Control::Control(Window& window, std::string name) : window_(window), name_(std::move(name)) {}
+
+Control::~Control() {
+  if (hwnd_ && IsWindow(hwnd_)) {
+    RemovePropW(hwnd_, kProp);
+    DestroyWindow(hwnd_);
+  }
+}
+
+Control* control_from_hwnd(HWND hwnd) {
+  return hwnd ? static_cast<Control*>(GetPropW(hwnd, kProp)) : nullptr;
+}
+
+HWND Control::create_child(const wchar_t* cls, std::string_view text, DWORD style, DWORD ex_style,
+                           int x, int y, int w, int h) {
+  static int next_id = 100;
+  HWND h_ = CreateWindowExW(ex_style, cls, wide(text).c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
+                            x, y, w, h, window_.hwnd(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id++)),
+                            GetModuleHandleW(nullptr), this);
+  attach(h_);
+  return h_;
+}
+
+void Control::attach(HWND hwnd) {
+  hwnd_ = hwnd;
+  if (hwnd_) {
+    SetPropW(hwnd_, kProp, this);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+  }
+}
+
+std::string Control::text() const {
+  int n = GetWindowTextLengthW(hwnd_);
+  std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
+  n = GetWindowTextW(hwnd_, w.data(), n + 1);
+  w.resize(static_cast<std::size_t>(n));
+  return narrow(w);
+}
+
+void Control::set_text(std::string_view text) { SetWindowTextW(hwnd_, wide(text).c_str()); }
+
+RECT Control::rect_in_window() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(HWND_DESKTOP, window_.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+int Control::col() const { return rect_in_window().left; }
+int Control::row() const { return rect_in_window().top; }
+int Control::width() const {
+  RECT r = rect_in_window();
+  return r.right - r.left;
+}
+int Control::height() const {
+  RECT r = rect_in_window();
+  return r.bottom - r.top;
+}
+
+void Control::move(int x, int y, int w, int h) {
+  SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Control::set_width(int w) {
+  SetWindowPos(hwnd_, nullptr, 0, 0, w, height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+void Control::set_height(int h) {
+  SetWindowPos(hwnd_, nullptr, 0, 0, width(), h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+bool Control::visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+void Control::set_visible(bool v) { ShowWindow(hwnd_, v ? SW_SHOWNA : SW_HIDE); }
+bool Control::enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
+void Control::set_enabled(bool e) { EnableWindow(hwnd_, e); }
+void Control::set_focus() { SetFocus(hwnd_); }
+
+HFONT Control::font() const {
+  return font_spec_.is_default() ? window_.font() : font_handle(font_spec_);
+}
+
+void Control::set_font(const Font& f) {
+  font_spec_ = f;
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), TRUE);
+}
+
+void Control::refresh() { InvalidateRect(hwnd_, nullptr, TRUE); }
+
+}  // namespace kit

@@ -1,0 +1,81 @@
+// The base of every control of the kit. A control kind is one class derived from Control, with
+// a Spec struct of its own, created by Window::add<Kind>(spec). The window reflects to the
+// control the messages that Windows sends to the parent about it (commands, notifications,
+// owner drawing, colours), so that everything about a kind stays in its own file.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "kit/style.h"
+#include "kit/win.h"
+
+namespace kit {
+
+class Window;
+
+class Control {
+ public:
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& name() const { return name_; }
+  Window& window() const { return window_; }
+  HWND hwnd() const { return hwnd_; }
+
+  // Properties common to every control.
+  virtual std::string text() const;
+  virtual void set_text(std::string_view text);
+  int col() const;  // position in the window's client area
+  int row() const;
+  int width() const;
+  int height() const;
+  void move(int x, int y, int width, int height);
+  void set_width(int width);
+  void set_height(int height);
+  bool visible() const;
+  void set_visible(bool visible);
+  bool enabled() const;
+  void set_enabled(bool enabled);
+  void set_focus();
+  virtual void set_font(const Font& font);
+  HFONT font() const;
+  virtual void refresh();
+
+  // Called by Window::add once the object is in the window's list: creates the system window.
+  virtual void create() = 0;
+
+  // Reflected messages; return true when handled.
+  virtual bool on_command(WORD /*id*/, WORD /*code*/) { return false; }
+  virtual bool on_notify(NMHDR* /*hdr*/, LRESULT& /*result*/) { return false; }
+  virtual bool on_draw_item(DRAWITEMSTRUCT* /*dis*/) { return false; }
+  virtual bool on_measure_item(MEASUREITEMSTRUCT* /*mis*/) { return false; }
+  virtual HBRUSH on_ctl_color(HDC /*dc*/) { return nullptr; }
+  // Before the message loop dispatches a message for this control; true when consumed.
+  virtual bool pretranslate(MSG& /*msg*/) { return false; }
+  // An input control whose Enter moves the focus on when the kit's setting says so.
+  virtual bool enter_moves_focus() const { return false; }
+  // Paints the control's look into dc, with the window's client origin at `origin`, so that a
+  // transparent control above it can show it. Controls that cannot do this paint nothing.
+  virtual void paint_into(HDC /*dc*/, POINT /*origin*/) {}
+
+ protected:
+  Control(Window& window, std::string name);
+  // Creates the system window of the control as a child of the window and attaches it.
+  HWND create_child(const wchar_t* cls, std::string_view text, DWORD style, DWORD ex_style, int x,
+                    int y, int w, int h);
+  void attach(HWND hwnd);
+  RECT rect_in_window() const;
+
+  Font font_spec_;
+
+ private:
+  Window& window_;
+  std::string name_;
+  HWND hwnd_ = nullptr;
+};
+
+// The control a system window belongs to, or nullptr.
+Control* control_from_hwnd(HWND hwnd);
+
+}  // namespace kit

@@ -1,0 +1,176 @@
+#include "kit/label.h"
+
+#include "kit/app.h"
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace kit {
+
+namespace {
+const wchar_t kClass[] = L"Korvell.Label";
+
+void register_class(WNDPROC proc) {
+  static bool done = false;
+  if (done) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  wc.lpszClassName = kClass;
+  RegisterClassExW(&wc);
+  done = true;
+}
+}  // namespace
+
+Label::Label(Window& window, const LabelSpec& spec)
+    : Control(window, spec.name), spec_(spec), text_(spec.text) {
+  font_spec_ = spec.font;
+}
+
+void Label::create() {
+  register_class(proc);
+  HWND h = create_child(kClass, text_, WS_VISIBLE, 0, spec_.x, spec_.y, spec_.width, spec_.height);
+  // A label defined later lies above the controls defined before it.
+  SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (spec_.auto_size) fit_to_text();
+}
+
+void Label::fit_to_text() {
+  HDC dc = GetDC(hwnd());
+  HGDIOBJ old = SelectObject(dc, font());
+  std::wstring w = wide(text_);
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd(), dc);
+  SetWindowPos(hwnd(), nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Label::redraw_area() {
+  // Repaints the label's place in the window with everything that overlaps it.
+  RECT r = rect_in_window();
+  RedrawWindow(window().hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Label::set_text(std::string_view text) {
+  redraw_area();
+  text_ = std::string(text);
+  SetWindowTextW(hwnd(), wide(text_).c_str());
+  if (spec_.auto_size) fit_to_text();
+  redraw_area();
+}
+
+void Label::set_font(const Font& f) {
+  font_spec_ = f;
+  if (spec_.auto_size) fit_to_text();
+  redraw_area();
+}
+
+void Label::set_fore(Color c) {
+  spec_.fore = c;
+  redraw_area();
+}
+
+void Label::set_back(Color c) {
+  spec_.back = c;
+  spec_.transparent = false;
+  redraw_area();
+}
+
+void Label::paint(HDC dc, const RECT& r) {
+  if (spec_.transparent) {
+    // What lies beneath: the window's background and the controls defined before this label.
+    POINT origin{-col(), -row()};
+    RECT client{};
+    GetClientRect(window().hwnd(), &client);
+    OffsetRect(&client, origin.x, origin.y);
+    window().paint_background(dc, client);
+    for (Control* c : window().controls()) {
+      if (c == this) break;
+      if (!c->visible()) continue;
+      RECT mine = rect_in_window(), theirs{c->col(), c->row(), c->col() + c->width(),
+                                           c->row() + c->height()};
+      RECT overlap{};
+      if (IntersectRect(&overlap, &mine, &theirs)) c->paint_into(dc, origin);
+    }
+  } else {
+    FillRect(dc, &r, solid_brush(spec_.back ? *spec_.back : window().background()));
+  }
+  if (text_.empty()) return;
+  std::wstring w = wide(text_);
+  HGDIOBJ old = SelectObject(dc, font());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, spec_.fore ? spec_.fore->ref() : GetSysColor(COLOR_WINDOWTEXT));
+  UINT fmt = DT_NOPREFIX;
+  fmt |= spec_.align == Align::Centre ? DT_CENTER : spec_.align == Align::Right ? DT_RIGHT : DT_LEFT;
+  if (spec_.wrap) {
+    fmt |= DT_WORDBREAK;
+  } else {
+    fmt |= DT_SINGLELINE;
+    if (spec_.vcentre) fmt |= DT_VCENTER;
+  }
+  RECT tr = r;
+  DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &tr, fmt);
+  SelectObject(dc, old);
+}
+
+void Label::paint_into(HDC dc, POINT origin) {
+  int saved = SaveDC(dc);
+  POINT old{};
+  OffsetViewportOrgEx(dc, origin.x + col(), origin.y + row(), &old);
+  RECT r{0, 0, width(), height()};
+  IntersectClipRect(dc, 0, 0, r.right, r.bottom);
+  paint(dc, r);
+  RestoreDC(dc, saved);
+}
+
+LRESULT CALLBACK Label::proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = static_cast<Label*>(control_from_hwnd(h));
+  if (!self) return DefWindowProcW(h, msg, wp, lp);
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r{};
+      GetClientRect(h, &r);
+      // Drawn off screen, then copied, so that a transparent label does not flicker.
+      HDC mem = CreateCompatibleDC(dc);
+      HBITMAP bmp = CreateCompatibleBitmap(dc, r.right > 0 ? r.right : 1, r.bottom > 0 ? r.bottom : 1);
+      HGDIOBJ oldbmp = SelectObject(mem, bmp);
+      self->paint(mem, r);
+      BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, oldbmp);
+      DeleteObject(bmp);
+      DeleteDC(mem);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      RECT r{};
+      GetClientRect(h, &r);
+      self->paint(reinterpret_cast<HDC>(wp), r);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      if (self->spec_.on_press) guarded(self->spec_.on_press);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (self->spec_.on_move) guarded(self->spec_.on_move);
+      return 0;
+    case WM_SETCURSOR:
+      // The move handler may set the pointer (the hand over a link); keep what it set.
+      if (self->spec_.on_move) return TRUE;
+      break;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    default:
+      break;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace kit

@@ -1,0 +1,70 @@
+#include "kit/style.h"
+
+#include <map>
+#include <tuple>
+#include <uxtheme.h>
+
+#include "kit/text.h"
+
+namespace kit {
+
+namespace {
+
+int points_to_height(int points) {
+  HDC dc = GetDC(nullptr);
+  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return -MulDiv(points, dpi, 72);
+}
+
+}  // namespace
+
+HFONT default_font() {
+  static HFONT font = [] {
+    NONCLIENTMETRICSW m{};
+    m.cbSize = sizeof m;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
+    LOGFONTW lf = m.lfMessageFont;
+    int min_height = points_to_height(9);  // negative: character height
+    if (lf.lfHeight > min_height) lf.lfHeight = min_height;
+    return CreateFontIndirectW(&lf);
+  }();
+  return font;
+}
+
+HFONT font_handle(const Font& f) {
+  if (f.is_default()) return default_font();
+  static std::map<std::tuple<std::string, int, bool, bool, bool>, HFONT> fonts;
+  auto key = std::make_tuple(f.name, f.size, f.bold, f.italic, f.underline);
+  auto it = fonts.find(key);
+  if (it != fonts.end()) return it->second;
+  LOGFONTW lf{};
+  if (f.name.empty()) {
+    GetObjectW(default_font(), sizeof lf, &lf);
+  } else {
+    std::wstring face = wide(f.name);
+    wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    lf.lfCharSet = RUSSIAN_CHARSET;
+  }
+  if (f.size > 0) lf.lfHeight = points_to_height(f.size);
+  lf.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = f.italic;
+  lf.lfUnderline = f.underline;
+  lf.lfQuality = DEFAULT_QUALITY;
+  HFONT h = CreateFontIndirectW(&lf);
+  fonts.emplace(key, h);
+  return h;
+}
+
+HBRUSH solid_brush(Color c) {
+  static std::map<COLORREF, HBRUSH> brushes;
+  auto it = brushes.find(c.ref());
+  if (it != brushes.end()) return it->second;
+  HBRUSH b = CreateSolidBrush(c.ref());
+  brushes.emplace(c.ref(), b);
+  return b;
+}
+
+bool visual_styles_active() { return IsAppThemed() && IsThemeActive(); }
+
+}  // namespace kit
