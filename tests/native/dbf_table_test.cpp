@@ -170,6 +170,16 @@ TEST_F(DbfTable, PackRemovesMarkedRecordsAndRenumbers) {
   EXPECT_EQ(rt::rtrim(t.get_text("NAME_S")), "d");  // former record 4
   EXPECT_FALSE(t.deleted());
   EXPECT_EQ(walk(t), (std::vector<std::string>{"a", "b", "d"}));
+  // Still exclusive after the replacement, and still writable.
+  dbf::Workspace other;
+  EXPECT_THROW(other.open(folder + "org", "X", Access::ReadOnly), rt::Failure);
+  t.append();
+  t.put("NAME_S", "new");
+  EXPECT_EQ(t.recno(), 4u);
+  t.go_to(4);
+  t.mark_deleted();
+  t.pack();
+  ws.close_all();
   // The packed file is whole on disk, and nothing is left beside it.
   EXPECT_EQ(files(), std::vector<std::string>{"org.dbf"});
   std::string bytes = dbftest::read_file(folder + "org.dbf");
@@ -177,25 +187,21 @@ TEST_F(DbfTable, PackRemovesMarkedRecordsAndRenumbers) {
   EXPECT_EQ(dbftest::le32_at(bytes, 4), 3u);
   ASSERT_EQ(bytes.size(), header + 3 * reclen + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
-  // Still exclusive after the replacement.
-  dbf::Workspace other;
-  EXPECT_THROW(other.open(folder + "org", "X", Access::ReadOnly), rt::Failure);
-  // Still writable.
-  t.append();
-  t.put("NAME_S", "new");
-  EXPECT_EQ(t.recno(), 4u);
+  EXPECT_EQ(bytes.substr(header + 2 * reclen, 7), " 000004");
 }
 
 TEST_F(DbfTable, PackWithoutDeletionsLeavesTheFileAlone) {
-  dbf::Table& t = make({"a", "b", "c"});
-  t.flush();
+  make({"a", "b", "c"});
+  ws.close_all();
   std::string before = dbftest::read_file(folder + "org.dbf");
   auto stamp = std::filesystem::last_write_time(dir_ / "org.dbf");
+  dbf::Table& t = ws.open(folder + "org", "ORG", Access::ReadWrite);
   t.go_to(2);
   t.pack();
+  EXPECT_EQ(recnos(t), (std::vector<std::uint32_t>{1, 2, 3}));
+  ws.close_all();
   EXPECT_EQ(dbftest::read_file(folder + "org.dbf"), before);
   EXPECT_EQ(std::filesystem::last_write_time(dir_ / "org.dbf"), stamp);
-  EXPECT_EQ(recnos(t), (std::vector<std::uint32_t>{1, 2, 3}));
 }
 
 TEST_F(DbfTable, EmptyTableAndTheEnd) {
@@ -226,11 +232,16 @@ TEST_F(DbfTable, EmptyTableAndTheEnd) {
   EXPECT_TRUE(u.eof());
   EXPECT_EQ(u.recno(), 3u);
   EXPECT_EQ(u.get_text("NAME_S"), std::string(10, ' '));
-  u.flush();
-  std::string before = dbftest::read_file(folder + "two.dbf");
   u.put("NAME_S", "lost");
   u.put("SUM_", Decimal::integer(5));
-  EXPECT_EQ(dbftest::read_file(folder + "two.dbf"), before);
+  for (std::uint32_t r = 1; r <= 2; ++r) {
+    u.go_to(r);
+    EXPECT_NE(rt::rtrim(u.get_text("NAME_S")), "lost");
+    EXPECT_EQ(u.get_number("SUM_"), Decimal());
+  }
+  EXPECT_EQ(u.count(), 2u);
+  u.go_bottom();
+  u.skip();
   u.skip(-1);
   EXPECT_EQ(u.recno(), 2u);
   u.go_to(0);
@@ -309,26 +320,35 @@ TEST_F(DbfTable, ZapEmptiesTheTable) {
   t.zap();
   EXPECT_EQ(t.count(), 0u);
   EXPECT_TRUE(t.eof());
+  t.append();
+  t.put("NAME_S", "c");
+  EXPECT_EQ(walk(t), std::vector<std::string>{"c"});
+  t.zap();
+  ws.close_all();
   std::string bytes = dbftest::read_file(folder + "org.dbf");
   EXPECT_EQ(bytes.size(), 32u + 32 * 5 + 1 + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
   EXPECT_EQ(dbftest::le32_at(bytes, 4), 0u);
-  t.append();
-  t.put("NAME_S", "c");
-  EXPECT_EQ(walk(t), std::vector<std::string>{"c"});
 }
 
 TEST_F(DbfTable, HeaderCountDateAndEndByteAfterWrites) {
-  dbf::Table& t = make({"a", "b"});
-  std::string bytes = dbftest::read_file(folder + "org.dbf");
-  // Every append is on disk at once: count and end-of-file byte.
+  make({"a", "b"});
   std::size_t header = 32 + 32 * 5 + 1, reclen = 37;
+  std::string bytes;
+#ifndef _WIN32
+  // Every append and write is on disk at once: record, count and end-of-file byte. (Only here:
+  // on Windows nobody else can read the file while the table is open.)
+  bytes = dbftest::read_file(folder + "org.dbf");
   EXPECT_EQ(dbftest::le32_at(bytes, 4), 2u);
   ASSERT_EQ(bytes.size(), header + 2 * reclen + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
-  EXPECT_EQ(bytes.substr(header + reclen + 1, 6), "000002");
-  t.flush();
+  EXPECT_EQ(bytes.substr(header + reclen + 1, 16), "000002b         ");
+#endif
+  ws.close_all();
   bytes = dbftest::read_file(folder + "org.dbf");
+  EXPECT_EQ(dbftest::le32_at(bytes, 4), 2u);
+  ASSERT_EQ(bytes.size(), header + 2 * reclen + 1);
+  EXPECT_EQ(bytes.back(), '\x1A');
   Date today = Date::today();
   EXPECT_EQ(static_cast<unsigned char>(bytes[1]), today.year() - 1900);
   EXPECT_EQ(bytes[2], today.month());
