@@ -67,6 +67,7 @@ std::optional<Decimal> Decimal::parse(std::string_view t) {
 }
 
 Decimal Decimal::rescaled(int scale) const {
+  scale = scale < 0 ? 0 : scale > kMaxScale ? kMaxScale : scale;
   if (scale == scale_) return *this;
   if (scale > scale_) return Decimal(checked_mul(units_, kPow10[scale - scale_]), scale);
   return Decimal(div_round(units_, scale_ - scale), scale);
@@ -104,6 +105,7 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
 }
 
 std::string Decimal::text(int decimals) const {
+  decimals = decimals < 0 ? 0 : decimals > kMaxScale ? kMaxScale : decimals;
   Decimal r = rescaled(decimals);
   std::uint64_t mag = r.units_ < 0 ? static_cast<std::uint64_t>(-(r.units_ + 1)) + 1
                                    : static_cast<std::uint64_t>(r.units_);
