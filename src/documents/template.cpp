@@ -53,10 +53,12 @@ bool brackets_alternate(std::string_view w) {
 // the repetition visits the pairs from left to right. One pass over the pairs, remembering the
 // spans already met (which the repetition would already have replaced), gives the same text and
 // asks the same questions in the same order.
-std::string clear_alternating(const std::string& w, const std::vector<std::string>& tags) {
+std::string clear_alternating(const std::string& w, const std::vector<std::string>& tags,
+                              std::size_t pairs) {
   std::string out;
   out.reserve(w.size());
   std::unordered_map<std::string_view, std::string> seen;
+  seen.reserve(pairs);
   std::size_t pos = 0;
   for (;;) {
     std::size_t open = w.find('[', pos);
@@ -115,7 +117,7 @@ std::string CLEARTAGRTF(std::string_view cText, const std::vector<std::string>& 
     rt::stop_box(kStopTitle, kBracketCount);
     return std::string();
   }
-  if (brackets_alternate(w)) return clear_alternating(w, aTags);
+  if (brackets_alternate(w)) return clear_alternating(w, aTags, static_cast<std::size_t>(opens));
   return clear_general(std::move(w), aTags);
 }
 

@@ -1,0 +1,116 @@
+// The amount in words, the template check and the filling of a template. The check and the filling
+// run over register-sized texts of 1x, 4x and 16x: both must grow linearly with the text.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+#include <string>
+
+#include "dbf/dbf.h"
+#include "documents/speeling.h"
+#include "documents/template.h"
+#include "rt/decimal.h"
+#include "rt/sysbox.h"
+
+namespace {
+
+void BM_Speeling(benchmark::State& state) {
+  const rt::Decimal sums[] = {rt::Decimal::kopecks(0), rt::Decimal::kopecks(1701),
+                              rt::Decimal::kopecks(1234522), rt::Decimal::kopecks(9999999999),
+                              rt::Decimal::kopecks(99999999999999)};
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(SPEELING(sums[i++ % 5]));
+}
+BENCHMARK(BM_Speeling);
+
+// A register-like RTF text: `rows` copies of a row that holds every order name once, bracketed
+// the way an editor leaves them (distinct revision marks split the names, so every span differs).
+std::string register_text(int rows, bool bracketed) {
+  std::string t = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\n";
+  for (int r = 0; r < rows; ++r) {
+    t += "\\trowd\\cellx1000 ";
+    for (std::size_t n = kFirstOrderName; n < kBlankNames.size(); ++n) {
+      std::string name(kBlankNames[n]);
+      if (bracketed)
+        t += "{[" + name.substr(0, 2) + "}{\\insrsid" + std::to_string(r * 100 + n) + " " +
+             name.substr(2) + "]}\\cell ";
+      else
+        t += name + "\\cell ";
+    }
+    t += "\\row\n";
+  }
+  return t + "}";
+}
+
+void BM_CheckTemplate(benchmark::State& state) {
+  rt::set_sysbox_handler([](rt::SysBox, const std::string&, const std::string&) {
+    std::fputs("unexpected system box\n", stderr);
+    std::abort();
+    return false;
+  });
+  const std::string text = register_text(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) benchmark::DoNotOptimize(CREATEBLANK(text));
+  state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CheckTemplate)->Arg(64)->Arg(256)->Arg(1024)->Complexity(benchmark::oN);
+
+// One order with its two parties, in tables of a temporary folder.
+struct Tables {
+  std::filesystem::path dir;
+  Tables() {
+    dir = std::filesystem::temp_directory_path() / ("documents_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    using dbf::FieldSpec;
+    using dbf::FieldType;
+    auto c = [](const char* name, int width) { return FieldSpec{name, FieldType::Character, width}; };
+    dbf::create_table((dir / "regpay").string(),
+                      {c("ID_PAYER", 6), c("ID_RECIP", 6), c("N_POR", 10),
+                       {"D_POR", FieldType::Date, 8}, c("V_POR", 10),
+                       {"S_POR", FieldType::Numeric, 15, 2}, c("ST_N", 2), c("VID_OP", 2),
+                       c("NAZ_PL", 2), c("KOD_", 25), {"SR_PL", FieldType::Date, 8}, c("OCH_PL", 2),
+                       c("KBK_", 20), c("OKTMO_", 11), c("OSN_PL", 2), c("N_PER", 10),
+                       c("N_DOK", 15), c("D_DOK", 10), c("T_PL", 2), c("NAZNACH_", 210)});
+    const std::vector<FieldSpec> org = {c("ID_ORG", 6),   c("NAME_S", 30),  c("NAME_F", 160),
+                                        c("INN_", 12),    c("KPP_", 9),     c("OKTMO_", 11),
+                                        c("SCH_ORG", 20), c("BANK_", 100),  c("BIK_BANK", 9),
+                                        c("SCH_BANK", 20)};
+    dbf::create_table((dir / "payer").string(), org);
+    dbf::create_table((dir / "recip").string(), org);
+    auto& ws = dbf::workspace();
+    auto& plt = ws.open((dir / "regpay").string(), "PLT", dbf::Access::ReadWrite);
+    plt.append();
+    plt.put("N_POR", std::string_view("125"));
+    plt.put("D_POR", rt::Date::from_ymd(2024, 6, 11));
+    plt.put("S_POR", rt::Decimal::kopecks(1234522));
+    plt.put("KBK_", std::string_view("18210102010011000110"));
+    plt.put("NAZNACH_", std::string_view("Оплата по счету {12}\r\nв т.ч. НДС 20%"));
+    for (const char* alias : {"PAYER", "RECIP"}) {
+      auto& t = ws.open((dir / (alias == std::string("PAYER") ? "payer" : "recip")).string(), alias,
+                        dbf::Access::ReadWrite);
+      t.append();
+      t.put("ID_ORG", std::string_view("000001"));
+      t.put("NAME_F", std::string_view("ООО \"Ромашка\""));
+      t.put("INN_", std::string_view("7701234567"));
+    }
+  }
+  ~Tables() {
+    dbf::workspace().close_all();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+void BM_FillTemplate(benchmark::State& state) {
+  static Tables tables;
+  const std::string text = register_text(static_cast<int>(state.range(0)), false);
+  for (auto _ : state) benchmark::DoNotOptimize(TRANBLANK(text, "12345-22"));
+  state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FillTemplate)->Arg(64)->Arg(256)->Arg(1024)->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
