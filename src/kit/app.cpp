@@ -250,12 +250,19 @@ std::string instance_mutex_name(std::string_view program_path) {
   return name;
 }
 
-bool another_copy_running() {
+namespace {
+bool g_another_copy = false;
+}
+
+bool mark_single_instance() {
   std::wstring name = wide(instance_mutex_name(program_file()));
   // The handle is kept open until the process ends: it marks the running copy.
   HANDLE m = CreateMutexW(nullptr, FALSE, name.c_str());
-  return m && GetLastError() == ERROR_ALREADY_EXISTS;
+  g_another_copy = m && GetLastError() == ERROR_ALREADY_EXISTS;
+  return g_another_copy;
 }
+
+bool another_copy_was_running() { return g_another_copy; }
 
 Settings& settings() { return state().settings; }
 

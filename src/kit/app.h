@@ -71,7 +71,10 @@ std::string program_file();
 // The single-instance mark: a named mutex made from the program file's full path with every
 // "\" replaced by "_"; created (not owned) and kept open for the rest of the process. True when
 // a mutex of that name existed already, that is another copy of this program file runs.
-bool another_copy_running();
+// Called once while the program starts, before its start procedure.
+bool mark_single_instance();
+// What mark_single_instance found; false when it was not called (tests).
+bool another_copy_was_running();
 std::string instance_mutex_name(std::string_view program_path);
 
 // Settings of the kit, set by the program at start-up.

@@ -25,6 +25,14 @@ void Browse::create() {
                         0, spec_.x, spec_.y, spec_.width, spec_.height);
   SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  // Column 0 of a list view is always left-aligned: it is a zero-width column that the user
+  // cannot widen, and the browse's columns are the list view's columns 1 to n.
+  {
+    LVCOLUMNW col{};
+    col.mask = LVCF_WIDTH;
+    col.cx = 0;
+    SendMessageW(h, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+  }
   for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
     const BrowseColumn& c = spec_.columns[i];
     std::wstring text = wide(c.header);
@@ -34,8 +42,8 @@ void Browse::create() {
                                                                                   : LVCFMT_LEFT;
     col.cx = c.width;
     col.pszText = text.data();
-    col.iSubItem = static_cast<int>(i);
-    SendMessageW(h, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&col));
+    col.iSubItem = static_cast<int>(i + 1);
+    SendMessageW(h, LVM_INSERTCOLUMNW, i + 1, reinterpret_cast<LPARAM>(&col));
   }
   // A new browse starts on its first row.
   if (dbf::Table* t = table()) t->go_top();
@@ -117,8 +125,9 @@ bool Browse::on_notify(NMHDR* hdr, LRESULT& result) {
       auto* di = reinterpret_cast<NMLVDISPINFOW*>(hdr);
       if (di->item.mask & LVIF_TEXT) {
         const auto& texts = row_texts(di->item.iItem);
+        static const std::wstring none;
         auto sub = static_cast<std::size_t>(di->item.iSubItem);
-        const std::wstring& s = sub < texts.size() ? texts[sub] : std::wstring();
+        const std::wstring& s = sub >= 1 && sub <= texts.size() ? texts[sub - 1] : none;
         if (di->item.cchTextMax > 0) {
           std::size_t n = std::min<std::size_t>(s.size(), static_cast<std::size_t>(di->item.cchTextMax - 1));
           s.copy(di->item.pszText, n);
@@ -139,10 +148,21 @@ bool Browse::on_notify(NMHDR* hdr, LRESULT& result) {
     }
     case LVN_COLUMNCLICK: {
       auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
-      auto col = static_cast<std::size_t>(nm->iSubItem);
-      if (col < spec_.on_header_click.size() && spec_.on_header_click[col])
-        spec_.on_header_click[col]();
+      auto col = static_cast<std::size_t>(nm->iSubItem);  // from 1
+      if (col >= 1 && col <= spec_.on_header_click.size() && spec_.on_header_click[col - 1])
+        spec_.on_header_click[col - 1]();
       result = 0;
+      return true;
+    }
+    case HDN_BEGINTRACKW:
+    case HDN_BEGINTRACKA:
+    case HDN_DIVIDERDBLCLICKW:
+    case HDN_DIVIDERDBLCLICKA: {
+      // The hidden column 0 keeps its zero width.
+      auto* nm = reinterpret_cast<NMHEADERW*>(hdr);
+      HWND header = reinterpret_cast<HWND>(SendMessageW(hwnd(), LVM_GETHEADER, 0, 0));
+      if (hdr->hwndFrom != header || nm->iItem != 0) return false;
+      result = TRUE;
       return true;
     }
     case NM_DBLCLK:
@@ -175,7 +195,7 @@ std::string Browse::cell(int row, int column) {
   // Through the list view, as it asks for the text it paints.
   wchar_t buf[1024] = {};
   LVITEMW it{};
-  it.iSubItem = column - 1;
+  it.iSubItem = column;
   it.pszText = buf;
   it.cchTextMax = 1024;
   SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&it));
@@ -188,12 +208,12 @@ std::string Browse::header(int column) const {
   col.mask = LVCF_TEXT;
   col.pszText = buf;
   col.cchTextMax = 256;
-  SendMessageW(hwnd(), LVM_GETCOLUMNW, static_cast<WPARAM>(column - 1), reinterpret_cast<LPARAM>(&col));
+  SendMessageW(hwnd(), LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
   return narrow(buf);
 }
 
 int Browse::column_width(int column) const {
-  return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column - 1), 0));
+  return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }
 
 }  // namespace kit

@@ -126,6 +126,9 @@ Menu::~Menu() {
 const Menu::Item* Menu::find(std::string_view name) const {
   for (auto& i : items_)
     if (!i->name.empty() && rt::iequal_ascii(i->name, name)) return i.get();
+  // Items without a name are found by their caption.
+  for (auto& i : items_)
+    if (!i->separator && i->caption == name) return i.get();
   return nullptr;
 }
 

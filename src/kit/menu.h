@@ -53,7 +53,8 @@ class Menu {
   ~Menu();
   HMENU handle() const { return bar_; }
 
-  // The command of a named item; a failure when there is none.
+  // The command of an item by its name, or by its caption when it has no name; a failure when
+  // there is none.
   UINT command_id(std::string_view item_name) const;
   // Captions, for reading the menu: of a named pop-up or item.
   std::string caption(std::string_view name) const;

@@ -89,6 +89,15 @@ void post(Window& w, WindowStep step) {
   PostMessageW(w.hwnd(), kMsgRunStep, 1, 0);
 }
 
+void sequence(Window& w, std::vector<WindowStep> list) {
+  if (list.empty()) return;
+  WindowStep first = std::move(list.front());
+  list.erase(list.begin());
+  first(w);
+  if (!list.empty() && w.alive())
+    post(w, [rest = std::move(list)](Window& w2) mutable { sequence(w2, std::move(rest)); });
+}
+
 std::size_t pending() {
   auto& s = steps();
   return s.windows.size() + s.boxes.size() + s.posted.size() + s.box_ready.size();
@@ -162,7 +171,7 @@ void click_header(Window& w, std::string_view browse, int column) {
   auto& b = w.get<Browse>(browse);
   HWND header = reinterpret_cast<HWND>(SendMessageW(b.hwnd(), LVM_GETHEADER, 0, 0));
   RECT r{};
-  Header_GetItemRect(header, column, &r);
+  Header_GetItemRect(header, column, &r);  // the browse's columns are the header's 1 to n
   LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   PostMessageW(header, WM_MOUSEMOVE, 0, at);
   PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/win.h"
 
@@ -28,6 +29,9 @@ void when_active(std::string window_name, WindowStep step);
 void when_box(std::string title, BoxStep step);
 // Runs `step` in the window's message loop as soon as the loop next takes a message.
 void post(Window& w, WindowStep step);
+// Runs the steps one after the other in the window's loop: each after everything the previous
+// one posted has been handled.
+void sequence(Window& w, std::vector<WindowStep> steps);
 std::size_t pending();  // steps registered but not run yet
 void reset();
 
@@ -35,7 +39,7 @@ void reset();
 // and returns, and what they cause runs in the message loop.
 void choose_menu(Window& w, std::string_view item_name);
 void press_tool_button(Window& w, std::string_view toolbar, std::string_view button);
-void click_header(Window& w, std::string_view browse, int column);  // column from 0
+void click_header(Window& w, std::string_view browse, int column);  // column from 1
 void close(Window& w);  // the close box: WM_CLOSE
 
 std::string box_text(HWND box);   // the text of a system message box

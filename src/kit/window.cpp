@@ -245,6 +245,16 @@ void Window::activate() {
   SetForegroundWindow(hwnd_);
   SetActiveWindow(hwnd_);
   UpdateWindow(hwnd_);
+  // The focus starts on the first control that takes it, as in a dialog.
+  HWND focus = GetFocus();
+  if (!focus || focus == hwnd_ || !IsChild(hwnd_, focus)) {
+    for (Control* c : order_) {
+      if (GetWindowLongW(c->hwnd(), GWL_STYLE) & WS_TABSTOP) {
+        SetFocus(c->hwnd());
+        break;
+      }
+    }
+  }
   detail::run_loop(destroyed_);
   if (previous && IsWindow(previous) && IsWindowEnabled(previous) && !run_ended() &&
       spec_.kind == WindowKind::Modal) {

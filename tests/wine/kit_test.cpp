@@ -300,7 +300,7 @@ TEST_F(KitTest, TheBrowseShowsTheTableAndItsHighlightIsTheCurrentRecord) {
       EXPECT_EQ(b.cell(2, 1), "Запись 3");
       EXPECT_NE(dbf::workspace().get("T").recno(), 2u);
       EXPECT_EQ(static_cast<int>(dbf::workspace().get("T").visible_position()), b.highlighted_row());
-      kit::script::click_header(win, "Brw", 1);
+      kit::script::click_header(win, "Brw", 2);
       kit::script::post(win, [&](kit::Window& w2) {
         auto& b2 = w2.get<kit::Browse>("Brw");
         SetFocus(b2.hwnd());

@@ -1,0 +1,21 @@
+#include "kit/textbox.h"
+
+namespace kit {
+
+TextBox::TextBox(Window& window, const TextBoxSpec& spec) : Control(window, spec.name), spec_(spec) {
+  font_spec_ = spec.font;
+}
+
+void TextBox::create() {
+  DWORD style = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (spec_.password ? ES_PASSWORD : 0);
+  HWND h = create_child(L"EDIT", spec_.text, style, WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width,
+                        spec_.height);
+  SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
+}
+
+void TextBox::focus_and_select() {
+  set_focus();
+  SendMessageW(hwnd(), EM_SETSEL, 0, -1);
+}
+
+}  // namespace kit

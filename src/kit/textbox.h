@@ -1,0 +1,31 @@
+// A one-line text box: the text exactly as typed (trailing blanks included), at most `limit`
+// characters typed; optionally a password box that shows every character as a dot.
+#pragma once
+#include <functional>
+
+#include "kit/control.h"
+
+namespace kit {
+
+struct TextBoxSpec {
+  std::string name;
+  int x = 0, y = 0, width = 120, height = 24;
+  std::string text;
+  int limit = 255;
+  bool password = false;
+  Font font;
+};
+
+class TextBox : public Control {
+ public:
+  TextBox(Window& window, const TextBoxSpec& spec);
+  void create() override;
+  bool enter_moves_focus() const override { return true; }
+  // The focus with the whole text selected.
+  void focus_and_select();
+
+ private:
+  TextBoxSpec spec_;
+};
+
+}  // namespace kit

@@ -1,0 +1,183 @@
+// The main window "MainWin": menu, tool bar, title strip, base label and the register of payment
+// orders "BrwSP", sorted by a clicked column header.
+#include <vector>
+
+#include "dbf/dbf.h"
+#include "kit/kit.h"
+#include "rt/failure.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The register's column fields, in column order; also the keys of the column sort.
+const std::vector<std::string>& ANP() {
+  static const std::vector<std::string> anp = {"PLT->N_POR",  "PLT->D_POR", "PLT->PAYER_",
+                                               "PLT->RECIP_", "PLT->S_POR", "PLT->NAZNACH_"};
+  return anp;
+}
+
+kit::Color color(const RGBColor& c) {
+  return kit::Color{static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                    static_cast<std::uint8_t>(c.b)};
+}
+
+int styles_less(int with_styles, int without) {
+  return kit::visual_styles_active() ? with_styles : without;
+}
+
+// Keeps the register as wide as the window and as high as it allows.
+void MAINWINRESIZE() {
+  kit::Window& w = kit::window("MainWin");
+  auto& brw = w.get<kit::Browse>("BrwSP");
+  brw.set_width(w.width() - styles_less(20, 10));
+  brw.set_height(w.height() - 115 - styles_less(8, 0));
+}
+
+// The help file, by its bare name, resolved against the current folder.
+void HELPFILE() {
+  kit::shell_open(GetActiveWindow(), "Korvell.chm");
+}
+
+kit::MenuItemSpec item(const char* caption, const char* name, std::function<void()> action) {
+  return kit::MenuItemSpec{caption, name, std::move(action)};
+}
+
+kit::MenuItemSpec separator() { return kit::MenuItemSpec{"", "", {}, true}; }
+
+}  // namespace
+
+void NOTREADY() {
+  kit::message_box("Функция пока недоступна.", CNAMEAPP, MB_OK | MB_ICONINFORMATION);
+}
+
+void MAINWINDOW(int nW, int nH) {
+  rt::Proc proc("MAINWINDOW");
+  // 1. The header handlers, one per column of ANP.
+  std::vector<std::function<void()>> AHCLICK;
+  for (const std::string& expr : ANP()) AHCLICK.push_back([expr] { HCLICK(expr); });
+
+  // 2. The window, its menu, tool bar, title strip, base label and register.
+  kit::WindowSpec spec;
+  spec.name = "MainWin";
+  spec.caption = CNAMEAPP;
+  spec.x = 5;
+  spec.y = 5;
+  spec.width = nW;
+  spec.height = nH;
+  spec.kind = kit::WindowKind::Main;
+  spec.minimize_button = true;
+  spec.resizable = true;
+  spec.min_width = 400;
+  spec.max_width = 1200;
+  spec.background = color(ACLR[1]);
+  spec.icon = "MAIN";
+  spec.on_size = MAINWINRESIZE;
+  kit::Window& win = kit::define_window(spec);
+
+  // Items whose functions come with later parts of the program say so (NOTREADY) until then.
+  win.set_menu(kit::MenuSpec{{
+      kit::PopupSpec{"Данные", "Men1",
+                     {item("Справочник плательщиков", "", NOTREADY),       // PAYERBROWSE()
+                      item("Справочник получателей", "", NOTREADY),        // RECIPBROWSE()
+                      separator(),
+                      item("Коды бюджетной классификации", "", NOTREADY),  // KBKBROWSE()
+                      item("Шаблоны \"Назначение платежа\"", "", NOTREADY)}},  // SHNBROWSE()
+      kit::PopupSpec{"Операции ", "Men2",
+                     {item("Создать платежное поручение", "Men21", NOTREADY),   // EDITPLT(0)
+                      item("Открыть платежное поручение", "Men22", NOTREADY),   // EDITPLT(1)
+                      item("Удалить платежное поручение", "Men23", NOTREADY),   // DELPLT()
+                      item("Создать копию поручения", "Men24", NOTREADY)}},     // EDITPLT(2)
+      kit::PopupSpec{"Документы", "Men3",
+                     {item("Платежное поручение", "", NOTREADY),  // CREATEPAY()
+                      separator(),
+                      item("Реестр платежных поручений-1", "", NOTREADY),    // CREATEREESTR("RSTR1")
+                      item("Реестр платежных поручений-2", "", NOTREADY)}},  // CREATEREESTR("RSTR2")
+      kit::PopupSpec{" Архив ", "Men4",
+                     {item("Создать архив", "", NOTREADY),     // CREATEARXDATA()
+                      item("Установить архив", "", NOTREADY),  // SETARXDATA()
+                      item("Удалить архив", "", NOTREADY),     // DELARXDATA()
+                      separator(),
+                      item("Возврат в текущую базу", "", NOTREADY)}},  // SETDEFDATA()
+      kit::PopupSpec{" Информация ", "Men5",
+                     {item("О программе...", "Men53", NOTREADY),  // PAYABOUT()
+                      item("Описание программы", "Men52", HELPFILE)}},
+      kit::PopupSpec{" Выход ", "Men8",
+                     {item("Завершение работы", "Men81", [] { kit::window("MainWin").release(); })}},
+  }});
+
+  win.add<kit::ToolBar>(kit::ToolBarSpec{
+      .name = "ToolBar_1",
+      .button_width = 85,
+      .button_height = 25,
+      .font = kit::Font{"Arial", 9},
+      .buttons = {
+          {"Button_1", "Создать", "ADD", "Создать новое платежное поручение", NOTREADY},  // EDITPLT(0)
+          {"Button_2", "Открыть", "EDIT", "Открыть платежное поручение", NOTREADY},       // EDITPLT(1)
+          {"Button_3", "Удалить", "DEL", "Удалить платежное поручение", NOTREADY},        // DELPLT()
+          {"Button_4", "Копия", "COPY", "Копировать платежное поручение", NOTREADY,       // EDITPLT(2)
+           true},
+      }});
+
+  win.add<kit::Label>(kit::LabelSpec{.name = "lblTop",
+                                     .x = 0,
+                                     .y = 37,
+                                     .width = nW,
+                                     .height = 22,
+                                     .text = "    Реестр платежных поручений",
+                                     .font = kit::Font{"Arial", 12},
+                                     .back = kit::Color{255, 255, 255},
+                                     .vcentre = true});
+  win.add<kit::Label>(kit::LabelSpec{.name = "lblBaza",
+                                     .x = nW - 500,
+                                     .y = 40,
+                                     .text = "( Текущая база )",
+                                     .fore = kit::Color{128, 128, 128},
+                                     .transparent = true,
+                                     .auto_size = true});
+  win.add<kit::Browse>(kit::BrowseSpec{
+      .name = "BrwSP",
+      .x = 0,
+      .y = 60,
+      .width = win.client_width(),
+      .height = nH - 115 - styles_less(8, 0),
+      .alias = "PLT",
+      .columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
+                  {"Дата", 80, "D_POR", kit::Align::Centre},
+                  {"Плательщик", 200, "PAYER_", kit::Align::Left},
+                  {"  Получатель", 200, "RECIP_", kit::Align::Left},
+                  {"Сумма  ", 100, "S_POR", kit::Align::Right},
+                  {"Назначение платежа", 500, "NAZNACH_", kit::Align::Left}},
+      .on_header_click = AHCLICK});
+
+  // 3. The menu bar in the first interface colour.
+  _COLORMENU(win.hwnd(), ACLR[0], false);
+  // 4. Centred on the desktop's usable area, shown, and its loop run.
+  win.centre(kit::Centre::WorkArea);
+  win.activate();
+}
+
+void HCLICK(const std::string& cExpr) {
+  rt::Proc proc("HCLICK");
+  auto arrow = cExpr.find("->");
+  std::string alias = cExpr.substr(0, arrow);
+  std::string field = cExpr.substr(arrow + 2);
+  dbf::workspace().get(alias).set_order(field);
+  kit::get<kit::Browse>("MainWin", "BrwSP").refresh();
+}
+
+void SETMENUTHEMES(const std::array<long, 3>& aRGB) {
+  auto c = [](long v) { return kit::Color::packed(v).ref(); };
+  const COLORREF c1 = c(aRGB[0]), c2 = c(aRGB[1]), c3 = c(aRGB[2]);
+  const COLORREF black = 0, white = c(16777215), grey = c(10790052), line = c(10725800),
+                 frame = c(6956042);
+  kit::MenuColors m = kit::menu_colors();
+  const COLORREF first24[24] = {c1,    c2,    black, white, grey,  c3,    c3,    black,
+                                white, grey,  c1,    c2,    c3,    c3,    c1,    c2,
+                                c3,    c1,    line,  white, frame, frame, frame, frame};
+  for (int i = 0; i < 24; ++i) m[static_cast<std::size_t>(i)] = first24[i];
+  kit::set_menu_colors(m);
+}
+
+void _COLORMENU(HWND hFormWnd, const RGBColor& aRGB, bool lSubMenus) {
+  kit::paint_menu_bar(hFormWnd, color(aRGB), lSubMenus);
+}

@@ -1,0 +1,382 @@
+// The program's start-up and main window, driven under Wine: MAIN runs in this process with the
+// sample data in a scratch program folder; the end of the run and the shell's "open" verb are
+// recorded. The single-instance rule runs two processes of the real program file.
+#include <algorithm>
+#include <functional>
+
+#include "dbf/dbf.h"
+#include "harness.h"
+#include "rt/text.h"
+#include "shell/shell.h"
+#include "store/opendata.h"
+#include "tools/sample_data.h"
+
+using kit::script::when_active;
+using kit::script::when_box;
+
+namespace {
+
+class ShellTest : public harness::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    app = harness::scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+    sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = 6});
+    kit::set_program_folder_hook([this] { return app; });
+  }
+  void TearDown() override {
+    dbf::workspace().close_all();
+    KitTest::TearDown();
+  }
+
+  // Runs MAIN; `step` runs once the main window is up, then the window is closed by the menu.
+  int run_main(const std::function<void(kit::Window&)>& step) {
+    when_active("MainWin", [step](kit::Window& w) {
+      step(w);
+      kit::script::choose_menu(w, "Men81");
+    });
+    return kit::run(MAIN);
+  }
+
+  std::string app;
+};
+
+kit::Browse& register_of(kit::Window& w) { return w.get<kit::Browse>("brwsp"); }
+
+// The register's rows, column by column, as it shows them.
+std::vector<std::string> column(kit::Browse& b, int col) {
+  std::vector<std::string> out;
+  for (int r = 1; r <= b.row_count(); ++r) out.push_back(b.cell(r, col));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, StartUpMakesTheDocumentsFolderAndShowsTheMainWindow) {
+  ASSERT_FALSE(harness::exists(app + "\\DOCUM"));
+  bool docum_before_window = false;
+  int code = run_main([&](kit::Window& w) {
+    docum_before_window = harness::exists(app + "\\DOCUM");
+    // The program-wide values.
+    EXPECT_EQ(CNAMEAPP, "Korvell-DV");
+    EXPECT_EQ(CVER, "3.3");
+    EXPECT_EQ(CWWW, "http://www.korvell-dv.ru");
+    EXPECT_EQ(PATHAPP, app);
+    EXPECT_EQ(PATHDATA, app + "\\DATA\\");
+    EXPECT_EQ(PATHDOC, app + "\\DOCUM\\");
+    EXPECT_FALSE(LPROSHL);
+    EXPECT_EQ(ACLRRGB, (std::array<long, 3>{16777210, 16777210, 14145476}));
+    ASSERT_EQ(AKODOP.size(), 15u);
+    EXPECT_EQ(AKODOP[0], "");
+    EXPECT_EQ(AKODOP[12], "ИН,");
+    EXPECT_EQ(AKODOP[14], "ЗТ");
+    EXPECT_EQ(AVIDPL, (std::vector<std::string>{"", "электронно", "почтой", "телеграфом", "срочно"}));
+    // Settings of the run.
+    EXPECT_TRUE(dbf::workspace().hide_deleted());
+    EXPECT_TRUE(kit::settings().enter_moves_focus);
+    EXPECT_TRUE(GetKeyState(VK_INSERT) & 1) << "the Insert toggle is on";
+    // The window and what it holds.
+    EXPECT_EQ(w.caption(), "Korvell-DV");
+    LONG style = GetWindowLongW(w.hwnd(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_NE(SendMessageW(w.hwnd(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(w.control("lblTop").text(), "    Реестр платежных поручений");
+    EXPECT_EQ(w.control("lblBaza").text(), "( Текущая база )");
+    auto& brw = register_of(w);
+    EXPECT_EQ(brw.row_count(), 6);
+    EXPECT_EQ(brw.highlighted_row(), 1);
+    EXPECT_EQ(dbf::workspace().current(), dbf::workspace().find("PLT"));
+    EXPECT_EQ(dbf::workspace().get("PLT").recno(), 1u);
+    const std::vector<std::pair<std::string, int>> headers = {
+        {" Номер", 70}, {"Дата", 80}, {"Плательщик", 200}, {"  Получатель", 200}, {"Сумма  ", 100},
+        {"Назначение платежа", 500}};
+    for (int c = 1; c <= 6; ++c) {
+      EXPECT_EQ(brw.header(c), headers[static_cast<std::size_t>(c - 1)].first);
+      EXPECT_EQ(brw.column_width(c), headers[static_cast<std::size_t>(c - 1)].second);
+    }
+    // Row 2 as the table holds it: number, date, parties trimmed, sum with two decimals, and the
+    // purpose's line break shown as blanks.
+    EXPECT_EQ(brw.cell(2, 1), "2");
+    EXPECT_EQ(brw.cell(2, 2), "15.01.2026");
+    EXPECT_EQ(brw.cell(2, 5), "48160.50");
+    EXPECT_EQ(brw.cell(2, 6).substr(0, 24), "Оплата по счету № 117 от");
+    EXPECT_EQ(brw.cell(2, 6).find('\r'), std::string::npos);
+    auto& plt = dbf::workspace().get("PLT");
+    EXPECT_EQ(brw.cell(2, 3), rt::rtrim([&] {
+                plt.go_to(2);
+                std::string s = plt.get_text("PAYER_");
+                plt.go_to(1);
+                return s;
+              }()));
+    harness::screenshot(w.hwnd(), "main-unsorted");
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ends, std::vector<int>{0});
+  EXPECT_TRUE(docum_before_window);
+  EXPECT_TRUE(dbf::workspace().aliases().empty()) << "every table is closed at the end of the run";
+}
+
+TEST_F(ShellTest, AnExistingDocumentsFolderIsKeptAsItIs) {
+  CreateDirectoryW(kit::wide(app + "\\DOCUM").c_str(), nullptr);
+  HANDLE f = CreateFileW(kit::wide(app + "\\DOCUM\\Pay-1.rtf").c_str(), GENERIC_WRITE, 0, nullptr,
+                         CREATE_NEW, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, "{\\rtf1}", 7, &written, nullptr);
+  CloseHandle(f);
+  int code = run_main([](kit::Window&) {});
+  EXPECT_EQ(code, 0);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(GetFileAttributesExW(kit::wide(app + "\\DOCUM\\Pay-1.rtf").c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 7u);
+}
+
+TEST_F(ShellTest, AMissingTableEndsTheRunWithTheErrorBoxBeforeAnyWindow) {
+  ASSERT_TRUE(DeleteFileW(kit::wide(app + "\\DATA\\shn.dbf").c_str()));
+  std::string text;
+  std::vector<std::string> windows_at_box;
+  when_box("Program Error", [&](HWND box) {
+    text = kit::script::box_text(box);
+    windows_at_box = kit::window_names();
+    kit::script::press_box_button(box, IDOK);
+  });
+  int code = kit::run(MAIN);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(ends, std::vector<int>{1});
+  EXPECT_TRUE(windows_at_box.empty()) << "no window before the data are open";
+  EXPECT_NE(rt::upper_ascii(text).find("SHN"), std::string::npos) << harness::utf8(text);
+  EXPECT_NE(text.find("OPENDATA"), std::string::npos) << harness::utf8(text);
+  EXPECT_NE(text.find("MAIN"), std::string::npos) << harness::utf8(text);
+  EXPECT_TRUE(harness::exists(app + "\\DOCUM")) << "DOCUM is made before the data are opened";
+  EXPECT_TRUE(dbf::workspace().aliases().empty()) << "the tables opened before are closed";
+}
+
+TEST_F(ShellTest, TheMainWindowIsSizedFromTheScreenAndCentredOnTheWorkArea) {
+  struct Case {
+    int screen_w, screen_h, width, height;
+  };
+  const Case cases[] = {{1920, 1080, 1200, 1030}, {1280, 1024, 1200, 974}, {1200, 900, 1200, 850},
+                        {1024, 768, 1024, 718}};
+  const int styles = kit::visual_styles_active() ? 8 : 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen_w);
+    EXPECT_EQ(MAINWINSIZE(c.screen_w, c.screen_h).width, c.width);
+    EXPECT_EQ(MAINWINSIZE(c.screen_w, c.screen_h).height, c.height);
+    kit::set_screen_hook([c] { return kit::Size{c.screen_w, c.screen_h}; });
+    // A task bar of 40 pixels at the bottom.
+    kit::set_work_area_hook([c] { return RECT{0, 0, c.screen_w, c.screen_h - 40}; });
+    ends.clear();
+    int code = run_main([&](kit::Window& w) {
+      EXPECT_EQ(w.width(), c.width);
+      EXPECT_EQ(w.height(), c.height);
+      EXPECT_EQ(w.col(), (c.screen_w - c.width) / 2);
+      EXPECT_EQ(w.row(), (c.screen_h - 40 - c.height) / 2);
+      EXPECT_EQ(w.control("lblTop").col(), 0);
+      EXPECT_EQ(w.control("lblTop").row(), 37);
+      EXPECT_EQ(w.control("lblTop").width(), c.width);
+      EXPECT_EQ(w.control("lblTop").height(), 22);
+      EXPECT_EQ(w.control("lblBaza").col(), c.width - 500);
+      EXPECT_EQ(w.control("lblBaza").row(), 40);
+      auto& brw = register_of(w);
+      EXPECT_EQ(brw.col(), 0);
+      EXPECT_EQ(brw.row(), 60);
+      EXPECT_EQ(brw.width(), w.client_width());
+      EXPECT_EQ(brw.height(), c.height - 115 - styles);
+    });
+    EXPECT_EQ(code, 0);
+  }
+}
+
+TEST_F(ShellTest, ResizingHoldsTheWidthBoundsAndFitsTheRegister) {
+  kit::set_screen_hook([] { return kit::Size{1920, 1080}; });
+  const int styles = kit::visual_styles_active();
+  run_main([&](kit::Window& w) {
+    auto& brw = register_of(w);
+    w.resize(1000, 700);
+    EXPECT_EQ(brw.width(), 1000 - (styles ? 20 : 10));
+    EXPECT_EQ(brw.height(), 700 - 115 - (styles ? 8 : 0));
+    EXPECT_EQ(w.control("lblTop").width(), 1200) << "the title strip keeps its first width";
+    EXPECT_EQ(w.control("lblBaza").col(), 700) << "the base label keeps its place";
+    w.resize(300, 700);
+    EXPECT_EQ(w.width(), 400);
+    EXPECT_EQ(brw.width(), 400 - (styles ? 20 : 10));
+    w.resize(1600, 800);
+    EXPECT_EQ(w.width(), 1200);
+    EXPECT_EQ(brw.height(), 800 - 115 - (styles ? 8 : 0));
+    // Dragging the border asks the same bounds.
+    MINMAXINFO mm{};
+    SendMessageW(w.hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+    EXPECT_EQ(mm.ptMinTrackSize.x, 400);
+    EXPECT_EQ(mm.ptMaxTrackSize.x, 1200);
+  });
+}
+
+TEST_F(ShellTest, AHeaderClickSortsTheRegisterByThatColumnUntilTheTableIsClosed) {
+  std::vector<std::vector<std::string>> shown;        // the clicked column after each click
+  std::vector<std::vector<std::string>> numbers;      // the number column after each click
+  std::vector<std::string> in_record_order, after_reopen;
+  std::vector<kit::script::WindowStep> steps;
+  steps.push_back([&](kit::Window& w) {
+    in_record_order = column(register_of(w), 1);
+    // Another table current just before (as after the bank chooser): the sort still orders PLT.
+    dbf::workspace().select("KBK");
+  });
+  for (int col : {1, 2, 3, 4, 5, 6, 5}) {
+    steps.push_back([col](kit::Window& w) { kit::script::click_header(w, "BrwSP", col); });
+    steps.push_back([&, col](kit::Window& w) {
+      auto& b = register_of(w);
+      shown.push_back(column(b, col));
+      numbers.push_back(column(b, 1));
+      // The highlighted row is the order table's current record.
+      EXPECT_EQ(static_cast<int>(dbf::workspace().get("PLT").visible_position()), b.highlighted_row());
+      if (col == 5 && shown.size() == 5) harness::screenshot(w.hwnd(), "main-sorted-by-sum");
+    });
+  }
+  // Closing the order table (a switch of base) drops the order: record order again.
+  steps.push_back([&](kit::Window& w) {
+    dbf::workspace().close_all();
+    OPENDATA(PATHDATA);
+    kit::get<kit::Browse>("MainWin", "BrwSp").refresh();
+    after_reopen = column(register_of(w), 1);
+    EXPECT_EQ(register_of(w).highlighted_row(), static_cast<int>(dbf::workspace().get("PLT").visible_position()));
+  });
+  steps.push_back([](kit::Window& w) { kit::script::choose_menu(w, "Men81"); });
+  when_active("MainWin", [&](kit::Window& w) { kit::script::sequence(w, std::move(steps)); });
+  int code = kit::run(MAIN);
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(shown.size(), 7u);
+  EXPECT_EQ(in_record_order, (std::vector<std::string>{"1", "2", "10", "9", "11", "3"}));
+  // Text sorts by the padded field in byte order: 10 before 9.
+  EXPECT_EQ(shown[0], (std::vector<std::string>{"1", "10", "11", "2", "3", "9"}));
+  EXPECT_EQ(shown[1], (std::vector<std::string>{"12.01.2026", "15.01.2026", "03.02.2026", "20.02.2026",
+                                                "02.03.2026", "10.03.2026"}));
+  auto sorted_text = [](std::vector<std::string> v) {
+    std::stable_sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) {
+      return rt::compare_bytes(a, b) < 0;
+    });
+    return v;
+  };
+  EXPECT_EQ(shown[2], sorted_text(shown[2]));
+  EXPECT_EQ(shown[3], sorted_text(shown[3]));
+  EXPECT_EQ(shown[4], (std::vector<std::string>{"3599.00", "12750.30", "15234.00", "21000.00",
+                                                "48160.50", "1000000.00"}));
+  EXPECT_EQ(shown[6], shown[4]) << "a second click gives the same ascending order";
+  for (const auto& n : numbers) {
+    auto a = n, b = in_record_order;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b) << "every order once, whatever the order";
+  }
+  EXPECT_EQ(after_reopen, in_record_order);
+}
+
+TEST_F(ShellTest, ARefreshReadsTheOrderTableAsItNowStands) {
+  int rows_after_append = 0, highlighted_after_append = 0, rows_after_delete = 0;
+  std::string new_number, highlighted_after_delete_deleted;
+  bool current_is_deleted = true;
+  run_main([&](kit::Window& w) {
+    auto& plt = dbf::workspace().get("PLT");
+    plt.append();
+    plt.put("N_POR", std::string("77"));
+    plt.put("S_POR", rt::Decimal::kopecks(12345));
+    kit::get<kit::Browse>("MainWin", "BrwSp").refresh();
+    auto& b = register_of(w);
+    rows_after_append = b.row_count();
+    highlighted_after_append = b.highlighted_row();
+    new_number = b.cell(b.highlighted_row(), 1);
+    // Delete the highlighted order: it vanishes and another order is highlighted and current.
+    plt.mark_deleted();
+    b.refresh();
+    rows_after_delete = b.row_count();
+    current_is_deleted = plt.deleted() || plt.eof();
+    EXPECT_EQ(static_cast<int>(plt.visible_position()), b.highlighted_row());
+  });
+  EXPECT_EQ(rows_after_append, 7);
+  EXPECT_EQ(highlighted_after_append, 7);
+  EXPECT_EQ(new_number, "77");
+  EXPECT_EQ(rows_after_delete, 6);
+  EXPECT_FALSE(current_is_deleted);
+}
+
+TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet) {
+  const std::vector<std::string> items = {
+      "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
+      "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Платежное поручение",
+      "Реестр платежных поручений-1", "Реестр платежных поручений-2", "Создать архив",
+      "Установить архив", "Удалить архив", "Возврат в текущую базу", "Men53"};
+  const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
+  int boxes = 0;
+  for (const std::string& item : items) {
+    when_active("MainWin", [item](kit::Window& w) { kit::script::choose_menu(w, item); });
+    when_box("Korvell-DV", [&](HWND box) {
+      EXPECT_EQ(kit::script::box_text(box), "Функция пока недоступна.");
+      ++boxes;
+      kit::script::press_box_button(box, IDOK);
+    });
+  }
+  for (const std::string& button : buttons) {
+    when_active("MainWin", [button](kit::Window& w) {
+      kit::script::press_tool_button(w, "ToolBar_1", button);
+    });
+    when_box("Korvell-DV", [&](HWND box) {
+      ++boxes;
+      kit::script::press_box_button(box, IDOK);
+    });
+  }
+  std::vector<std::string> opened_before_exit;
+  int code = run_main([&](kit::Window& w) {
+    // The menu as the user reads it.
+    auto* m = w.menu();
+    EXPECT_EQ(m->caption("Men1"), "Данные");
+    EXPECT_EQ(m->caption("Men2"), "Операции ");
+    EXPECT_EQ(m->caption("Men3"), "Документы");
+    EXPECT_EQ(m->caption("Men4"), " Архив ");
+    EXPECT_EQ(m->caption("Men5"), " Информация ");
+    EXPECT_EQ(m->caption("Men8"), " Выход ");
+    EXPECT_EQ(m->caption("Men52"), "Описание программы");
+    EXPECT_EQ(m->caption("Men81"), "Завершение работы");
+    auto& tb = w.get<kit::ToolBar>("ToolBar_1");
+    EXPECT_EQ(tb.layout(), (std::vector<std::string>{"Button_1", "Button_2", "Button_3", "Button_4", ""}));
+    EXPECT_EQ(tb.caption("Button_3"), "Удалить");
+    EXPECT_EQ(tb.tooltip("Button_1"), "Создать новое платежное поручение");
+    EXPECT_EQ(tb.tooltip("Button_4"), "Копировать платежное поручение");
+    // The help item hands the bare file name to the shell's "open" verb.
+    SendMessageW(w.hwnd(), WM_COMMAND, MAKEWPARAM(m->command_id("Men52"), 0), 0);
+    opened_before_exit = opened;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(boxes, 20);
+  EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
+}
+
+TEST_F(ShellTest, TheCloseBoxEndsTheRunClosingEveryTable) {
+  when_active("MainWin", [](kit::Window& w) {
+    EXPECT_EQ(dbf::workspace().aliases().size(), 5u);
+    kit::script::close(w);
+  });
+  EXPECT_EQ(kit::run(MAIN), 0);
+  EXPECT_EQ(ends, std::vector<int>{0});
+  EXPECT_TRUE(dbf::workspace().aliases().empty());
+}
+
+TEST_F(ShellTest, TheInsertToggleIsOnWhenTheMainWindowIsShown) {
+  for (bool on_at_start : {false, true}) {
+    SCOPED_TRACE(on_at_start);
+    if (((GetKeyState(VK_INSERT) & 1) != 0) != on_at_start) {
+      INPUT keys[2] = {};
+      keys[0].type = INPUT_KEYBOARD;
+      keys[0].ki.wVk = VK_INSERT;
+      keys[1] = keys[0];
+      keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+      SendInput(2, keys, sizeof(INPUT));
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    }
+    bool on = false;
+    run_main([&](kit::Window&) { on = (GetKeyState(VK_INSERT) & 1) != 0; });
+    EXPECT_TRUE(on);
+  }
+}
