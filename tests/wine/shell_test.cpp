@@ -380,3 +380,103 @@ TEST_F(ShellTest, TheInsertToggleIsOnWhenTheMainWindowIsShown) {
     EXPECT_TRUE(on);
   }
 }
+
+namespace {
+
+std::wstring windows_path(std::string path) {
+  if (!path.empty() && path[0] == '/') {  // a path of the build machine, seen through drive Z:
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    path = "Z:" + path;
+  }
+  return kit::wide(path);
+}
+
+PROCESS_INFORMATION start_program(const std::string& exe, const std::string& folder) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::wstring cmd = L"\"" + kit::wide(exe) + L"\"";
+  EXPECT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             kit::wide(folder).c_str(), &si, &pi));
+  return pi;
+}
+
+// The first visible top-level window of the process with the class, looked for `tries` times
+// 50 ms apart (a minute by default); nullptr when the process ends first or nothing shows.
+HWND wait_for_window(const PROCESS_INFORMATION& pi, const wchar_t* cls, int tries = 1200) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+  } s{pi.dwProcessId, cls, nullptr};
+  for (int i = 0; i < tries && !s.found; ++i) {
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lp);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(h, &pid);
+          wchar_t c[64] = {};
+          GetClassNameW(h, c, 64);
+          if (pid == s->pid && IsWindowVisible(h) && _wcsicmp(c, s->cls) == 0) {
+            s->found = h;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    if (!s.found && WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) break;
+  }
+  return s.found;
+}
+
+DWORD wait_exit(const PROCESS_INFORMATION& pi) {
+  DWORD code = 12345;
+  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  return code;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, ASecondCopyOfTheSameProgramFileIsRefusedAndTouchesNothing) {
+  std::string exe = app + "\\korvell.exe";
+  ASSERT_TRUE(CopyFileW(windows_path(KORVELL_PROGRAM).c_str(), kit::wide(exe).c_str(), FALSE));
+  PROCESS_INFORMATION first = start_program(exe, app);
+  HWND main = wait_for_window(first, L"Korvell.MAINWIN");
+  ASSERT_NE(main, nullptr) << "the first copy shows its main window";
+  // The first copy made DOCUM; without it the second copy's start would show whether it made one.
+  ASSERT_TRUE(RemoveDirectoryW(kit::wide(app + "\\DOCUM").c_str()));
+
+  PROCESS_INFORMATION second = start_program(exe, app);
+  HWND box = wait_for_window(second, L"#32770");
+  ASSERT_NE(box, nullptr) << "the second copy shows its stop box";
+  EXPECT_EQ(kit::script::box_title(box), "Stop");
+  EXPECT_EQ(kit::script::box_text(box), "Program Already Running");
+  kit::script::press_box_button(box, IDOK);
+  EXPECT_EQ(wait_exit(second), 0u);
+  EXPECT_FALSE(harness::exists(app + "\\DOCUM")) << "the second copy creates nothing";
+
+  // The first copy runs on, and closing its main window ends it with exit code 0.
+  EXPECT_EQ(WaitForSingleObject(first.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(IsWindowVisible(main));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(wait_exit(first), 0u);
+  // Its tables were closed: they open again.
+  EXPECT_NO_THROW(OPENDATA(app + "\\DATA\\"));
+  for (HANDLE h : {first.hProcess, first.hThread, second.hProcess, second.hThread}) CloseHandle(h);
+}
+
+TEST_F(ShellTest, TheProgramFileEndsWithTheErrorBoxWhenATableIsMissing) {
+  std::string exe = app + "\\korvell.exe";
+  ASSERT_TRUE(CopyFileW(windows_path(KORVELL_PROGRAM).c_str(), kit::wide(exe).c_str(), FALSE));
+  ASSERT_TRUE(DeleteFileW(kit::wide(app + "\\DATA\\regpay.dbf").c_str()));
+  PROCESS_INFORMATION p = start_program(exe, app);
+  HWND box = wait_for_window(p, L"#32770");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(kit::script::box_title(box), "Program Error");
+  EXPECT_NE(rt::upper_ascii(kit::script::box_text(box)).find("REGPAY"), std::string::npos);
+  EXPECT_EQ(wait_for_window(p, L"Korvell.MAINWIN", 1), nullptr) << "no main window behind the box";
+  kit::script::press_box_button(box, IDOK);
+  EXPECT_EQ(wait_exit(p), 1u);
+  for (HANDLE h : {p.hProcess, p.hThread}) CloseHandle(h);
+}
