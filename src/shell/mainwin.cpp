@@ -134,20 +134,21 @@ void MAINWINDOW(int nW, int nH) {
                                      .fore = kit::Color{128, 128, 128},
                                      .transparent = true,
                                      .auto_size = true});
-  win.add<kit::Browse>(kit::BrowseSpec{
-      .name = "BrwSP",
-      .x = 0,
-      .y = 60,
-      .width = win.client_width(),
-      .height = nH - 115 - styles_less(8, 0),
-      .alias = "PLT",
-      .columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
-                  {"Дата", 80, "D_POR", kit::Align::Centre},
-                  {"Плательщик", 200, "PAYER_", kit::Align::Left},
-                  {"  Получатель", 200, "RECIP_", kit::Align::Left},
-                  {"Сумма  ", 100, "S_POR", kit::Align::Right},
-                  {"Назначение платежа", 500, "NAZNACH_", kit::Align::Left}},
-      .on_header_click = AHCLICK});
+  kit::BrowseSpec brw;
+  brw.name = "BrwSP";
+  brw.x = 0;
+  brw.y = 60;
+  brw.width = win.client_width();
+  brw.height = nH - 115 - styles_less(8, 0);
+  brw.alias = "PLT";
+  brw.columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
+                 {"Дата", 80, "D_POR", kit::Align::Centre},
+                 {"Плательщик", 200, "PAYER_", kit::Align::Left},
+                 {"  Получатель", 200, "RECIP_", kit::Align::Left},
+                 {"Сумма  ", 100, "S_POR", kit::Align::Right},
+                 {"Назначение платежа", 500, "NAZNACH_", kit::Align::Left}};
+  brw.on_header_click = AHCLICK;
+  win.add<kit::Browse>(brw);
 
   // 3. The menu bar in the first interface colour.
   _COLORMENU(win.hwnd(), ACLR[0], false);

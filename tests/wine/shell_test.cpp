@@ -402,29 +402,31 @@ PROCESS_INFORMATION start_program(const std::string& exe, const std::string& fol
   return pi;
 }
 
+struct Search {
+  DWORD pid;
+  const wchar_t* cls;
+  HWND found;
+};
+
+BOOL CALLBACK find_in_process(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<Search*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  wchar_t c[64] = {};
+  GetClassNameW(h, c, 64);
+  if (pid == s->pid && IsWindowVisible(h) && _wcsicmp(c, s->cls) == 0) {
+    s->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The first visible top-level window of the process with the class, looked for `tries` times
 // 50 ms apart (a minute by default); nullptr when the process ends first or nothing shows.
 HWND wait_for_window(const PROCESS_INFORMATION& pi, const wchar_t* cls, int tries = 1200) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-  } s{pi.dwProcessId, cls, nullptr};
+  Search s{pi.dwProcessId, cls, nullptr};
   for (int i = 0; i < tries && !s.found; ++i) {
-    EnumWindows(
-        [](HWND h, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(h, &pid);
-          wchar_t c[64] = {};
-          GetClassNameW(h, c, 64);
-          if (pid == s->pid && IsWindowVisible(h) && _wcsicmp(c, s->cls) == 0) {
-            s->found = h;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
+    EnumWindows(find_in_process, reinterpret_cast<LPARAM>(&s));
     if (!s.found && WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) break;
   }
   return s.found;
@@ -479,4 +481,57 @@ TEST_F(ShellTest, TheProgramFileEndsWithTheErrorBoxWhenATableIsMissing) {
   kit::script::press_box_button(box, IDOK);
   EXPECT_EQ(wait_exit(p), 1u);
   for (HANDLE h : {p.hProcess, p.hThread}) CloseHandle(h);
+}
+
+namespace {
+
+// Runs in whatever message loop is running (the menu's own loop too): a thread timer's callback.
+std::vector<std::function<void()>>& in_any_loop() {
+  static std::vector<std::function<void()>> q;
+  return q;
+}
+
+void CALLBACK run_in_any_loop(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (in_any_loop().empty()) return;
+  auto fn = std::move(in_any_loop().front());
+  in_any_loop().erase(in_any_loop().begin());
+  fn();
+  if (!in_any_loop().empty()) SetTimer(nullptr, 0, 0, run_in_any_loop);
+}
+
+}  // namespace
+
+TEST_F(ShellTest, TheOpenMenuIsPaintedInTheInterfaceColours) {
+  kit::Picture bar, open;
+  RECT item_rect{};
+  run_main([&](kit::Window& w) {
+    HWND h = w.hwnd();
+    bar = kit::capture(h);
+    // Open "Данные" from the keyboard and move to its first item; look while the menu's own
+    // loop runs, then leave the menu.
+    in_any_loop() = {
+        [h] { PostMessageW(h, WM_KEYDOWN, VK_DOWN, 0); },
+        [h] { PostMessageW(h, WM_KEYDOWN, VK_DOWN, 0); },
+        [&, h] {
+          open = kit::capture(h);
+          harness::screenshot(h, "main-menu-open");
+          PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
+          PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
+        }};
+    SetTimer(nullptr, 0, 0, run_in_any_loop);
+    SendMessageW(h, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    GetMenuItemRect(h, GetMenu(h), 0, &item_rect);
+  });
+  ASSERT_GT(bar.width, 0);
+  ASSERT_GT(open.width, 0);
+  auto count = [](const kit::Picture& p, std::uint32_t rgb) {
+    return std::count(p.pixels.begin(), p.pixels.end(), rgb);
+  };
+  // The menu bar: the first interface colour (250, 255, 255) behind black captions.
+  EXPECT_GT(count(bar, 0xFAFFFFu), 2000);
+  // The open menu: its highlighted item in the third colour (196, 215, 215) and its other
+  // items on the first colour.
+  EXPECT_GT(count(open, 0xC4D7D7u), 500);
+  EXPECT_GT(count(open, 0xFAFFFFu), count(bar, 0xFAFFFFu));
 }

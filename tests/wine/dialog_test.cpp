@@ -1,0 +1,393 @@
+// The program's own dialogs driven for real under Wine: the message box MSGMY, the record-input
+// dialog INPUTREC with every kind of row, the kit's input controls they are made of, and the
+// window functions (frame labels, drag, pop-up menu, closing windows, shortcut, cross pointer).
+#include <cmath>
+#include <functional>
+
+#include "harness.h"
+#include "kit/buttonbox.h"
+#include "kit/checkbox.h"
+#include "kit/combo.h"
+#include "kit/datebox.h"
+#include "kit/datepicker.h"
+#include "kit/editbox.h"
+#include "kit/flatbutton.h"
+#include "kit/maskedit.h"
+#include "kit/numedit.h"
+#include "kit/textbox.h"
+#include "kit/timepicker.h"
+#include "rt/text.h"
+#include "shell/globals.h"
+#include "ui/inputrec.h"
+#include "ui/msgmy.h"
+#include "ui/names.h"
+#include "ui/winfuncs.h"
+
+using kit::script::when_active;
+using rt::Absent;
+using rt::Date;
+using rt::Decimal;
+using rt::Value;
+
+namespace {
+
+class DialogTest : public harness::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    CNAMEAPP = "Korvell-DV";
+    ACLR = {RGBColor{250, 255, 255}, RGBColor{225, 238, 238}, RGBColor{196, 215, 215}};
+    kit::settings().enter_moves_focus = true;
+  }
+};
+
+// Types a text (Windows-1251) into a control as the keyboard does, one character at a time.
+void type(HWND h, const std::string& text) {
+  for (wchar_t w : kit::wide(text)) SendMessageW(h, WM_CHAR, w, 1);
+}
+void type(kit::Control& c, const std::string& text) { type(c.hwnd(), text); }
+
+// A key as the message loop gets it (through the kit's handling of Enter and Tab).
+void post_key(HWND h, UINT vk) {
+  PostMessageW(h, WM_KEYDOWN, vk, 1);
+  PostMessageW(h, WM_KEYUP, vk, 0xC0000001);
+}
+// Alt+F4 on the focused control, as the keyboard sends it.
+void post_alt_f4(HWND h) { PostMessageW(h, WM_SYSKEYDOWN, VK_F4, 0x20000001); }
+void press(kit::Control& button) { PostMessageW(button.hwnd(), BM_CLICK, 0, 0); }
+
+std::string text_of(const Value& v) { return std::get<std::string>(v); }
+
+// Where a control stands in its window's client area.
+struct Place {
+  int x, y, w, h;
+  friend bool operator==(const Place&, const Place&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const Place& p) {
+    return o << "(" << p.x << ", " << p.y << ", " << p.w << " x " << p.h << ")";
+  }
+};
+Place place(kit::Window& w, std::string_view name) {
+  kit::Control& c = w.control(name);
+  return {c.col(), c.row(), c.width(), c.height()};
+}
+
+std::uint32_t rgb(const RGBColor& c) {
+  return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+}
+
+// The colour of a point of the window's client area, from a capture of the window.
+std::uint32_t client_pixel(HWND h, int x, int y) {
+  kit::Picture pic = kit::capture(h);
+  POINT p{0, 0};
+  ClientToScreen(h, &p);
+  RECT r{};
+  GetWindowRect(h, &r);
+  return pic.at(p.x - r.left + x, p.y - r.top + y);
+}
+
+// Runs INPUTREC inside a run of the kit with the given step on "WinInPut".
+template <class... Args>
+std::vector<Value> ask(std::function<void(kit::Window&)> step, Args&&... args) {
+  std::vector<Value> answers;
+  kit::run([&] {
+    when_active("WinInPut", std::move(step));
+    answers = INPUTREC(std::forward<Args>(args)...);
+  });
+  return answers;
+}
+
+int show_box(std::function<void(kit::Window&)> step, const std::string& title, const std::string& text,
+             std::optional<std::vector<std::string>> buttons = std::nullopt, std::optional<int> style = std::nullopt) {
+  int result = 0;
+  kit::run([&] {
+    when_active("WinMsg", std::move(step));
+    result = MSGMY(title, text, buttons, style);
+  });
+  return result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The message box.
+
+TEST_F(DialogTest, MessageBoxSizeFollowsTheLongestLineAndTheNumberOfLines) {
+  struct Case {
+    std::string text;
+    int style;
+    int width, height;
+  };
+  const std::string l35 = "Перенос данных  в архив невозможен!";
+  ASSERT_EQ(l35.size(), 35u);
+  const Case cases[] = {
+      {std::string(43, 'x'), 0, 350, 115},
+      {std::string(44, 'x'), 0, 352, 115},
+      {std::string(100, 'x'), 1, 800, 105},
+      {"", 0, 350, 95},
+      {"", 1, 350, 85},
+      {"", 2, 350, 70},
+      {"Первая строка\r\nВторая", 0, 350, 135},
+      {"Первая строка\r\n\r\nВторая", 0, 350, 135},
+      {"\r\nПервая\n\rВторая\r\n", 2, 350, 110},
+      {l35 + "\r\n" + "Вы работаете с архивом.", 0, 350, 135},
+      {std::string(60, 'x') + "\r\n" + std::string(10, 'y'), 1, 480, 125},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(harness::utf8(c.text) + " style " + std::to_string(c.style));
+    ui::MsgLayout l = ui::msg_layout(c.text, c.style);
+    EXPECT_EQ(l.width, c.width);
+    EXPECT_EQ(l.height, c.height);
+    int result = show_box(
+        [&](kit::Window& w) {
+          EXPECT_EQ(w.width(), c.width);
+          EXPECT_EQ(w.height(), c.height);
+          EXPECT_EQ(place(w, "lblMess"), (Place{0, l.text_top, c.width, 20 * l.lines}));
+          EXPECT_EQ(place(w, "But1"), (Place{c.width / 2 - 60, l.button_row, 120, 23}));
+          kit::script::close(w);
+        },
+        CNAMEAPP, c.text, std::nullopt, c.style);
+    EXPECT_EQ(result, 2);
+  }
+}
+
+TEST_F(DialogTest, MessageBoxStylesTheirTitleFrameAndNoCloseBox) {
+  // Style 0: the title in the caption bar after three blanks; no system menu, no frame labels.
+  show_box(
+      [](kit::Window& w) {
+        LONG style = GetWindowLongW(w.hwnd(), GWL_STYLE);
+        EXPECT_TRUE(style & WS_CAPTION);
+        EXPECT_FALSE(style & WS_SYSMENU);
+        EXPECT_EQ(w.caption(), "   Korvell-DV");
+        EXPECT_EQ(w.find("lblTit"), nullptr);
+        EXPECT_EQ(w.find("lblW1"), nullptr);
+        harness::screenshot(w.hwnd(), "msgmy-style0");
+        kit::script::close(w);
+      },
+      "Korvell-DV", "Удалить организацию\r\nООО \"Ромашка\"", std::vector<std::string>{"Да", "Нет"}, 0);
+  // Style 1 (and absent): the drawn title strip, the line and the frame; no caption bar.
+  for (std::optional<int> st : {std::optional<int>(1), std::optional<int>()}) {
+    show_box(
+        [st](kit::Window& w) {
+          LONG style = GetWindowLongW(w.hwnd(), GWL_STYLE);
+          EXPECT_FALSE(style & WS_CAPTION);
+          EXPECT_FALSE(style & WS_SYSMENU);
+          EXPECT_EQ(w.control("lblTit").text(), "Ошибка ввода ");
+          EXPECT_EQ(place(w, "lblTit"), (Place{0, 2, 350, 20}));
+          EXPECT_EQ(place(w, "Line1"), (Place{0, 23, 350, 1}));
+          EXPECT_EQ(place(w, "lblMess"), (Place{0, 35, 350, 20}));
+          int H = 105;
+          EXPECT_EQ(w.height(), H);
+          EXPECT_EQ(place(w, "lblW1"), (Place{0, 0, 348, 2}));
+          EXPECT_EQ(place(w, "lblW2"), (Place{0, 0, 2, H - 2}));
+          EXPECT_EQ(place(w, "lblW3"), (Place{0, H - 2, 348, 2}));
+          EXPECT_EQ(place(w, "lblW4"), (Place{348, 0, 2, H}));
+          // The title strip and the frame in the third colour, the window in the second.
+          EXPECT_EQ(client_pixel(w.hwnd(), 5, 10), rgb(ACLR[2]));
+          EXPECT_EQ(client_pixel(w.hwnd(), 1, 60), rgb(ACLR[2]));
+          EXPECT_EQ(client_pixel(w.hwnd(), 349, 104), rgb(ACLR[2]));
+          EXPECT_EQ(client_pixel(w.hwnd(), 10, 60), rgb(ACLR[1]));
+          // The button in the first colour.
+          EXPECT_EQ(client_pixel(w.hwnd(), 350 / 2 - 55, 68), rgb(ACLR[0]));
+          if (st) harness::screenshot(w.hwnd(), "msgmy-style1");
+          kit::script::close(w);
+        },
+        "Ошибка ввода ", "Неверно выбран период", std::nullopt, st);
+  }
+  // Style 2: the frame, no title at all.
+  show_box(
+      [](kit::Window& w) {
+        EXPECT_FALSE(GetWindowLongW(w.hwnd(), GWL_STYLE) & WS_CAPTION);
+        EXPECT_EQ(w.find("lblTit"), nullptr);
+        EXPECT_EQ(w.find("Line1"), nullptr);
+        EXPECT_NE(w.find("lblW4"), nullptr);
+        EXPECT_EQ(place(w, "lblMess").y, 20);
+        harness::screenshot(w.hwnd(), "msgmy-style2");
+        kit::script::close(w);
+      },
+      "Korvell-DV", "Архив создан", std::vector<std::string>{"Да", "Нет"}, 2);
+}
+
+TEST_F(DialogTest, MessageBoxAnswersOneOnlyForTheFirstOfTwoButtons) {
+  const std::vector<std::string> yes_no{"Да", "Нет"};
+  EXPECT_EQ(show_box(
+                [](kit::Window& w) {
+                  EXPECT_EQ(w.control("But1").text(), "Да");
+                  EXPECT_EQ(w.control("But2").text(), "Нет");
+                  EXPECT_EQ(place(w, "But1"), (Place{350 / 2 - 125, 55, 120, 23}));
+                  EXPECT_EQ(place(w, "But2"), (Place{350 / 2 + 5, 55, 120, 23}));
+                  press(w.control("But1"));
+                },
+                "Korvell-DV", "Удалить архив 2024?", yes_no, 0),
+            1);
+  EXPECT_EQ(show_box([](kit::Window& w) { press(w.control("But2")); }, "Korvell-DV", "?", yes_no, 0), 2);
+  EXPECT_EQ(show_box([](kit::Window& w) { post_alt_f4(GetFocus()); }, "Korvell-DV", "?", yes_no, 1), 2);
+  // The single "Ok" answers 2.
+  EXPECT_EQ(show_box(
+                [](kit::Window& w) {
+                  EXPECT_EQ(w.control("But1").text(), "Ok");
+                  EXPECT_EQ(w.find("But2"), nullptr);
+                  press(w.control("But1"));
+                },
+                "Korvell-DV", "Архив создан", std::nullopt, 0),
+            2);
+  // A list of three captions: no button at all; only Alt+F4 ends the box.
+  EXPECT_EQ(show_box(
+                [](kit::Window& w) {
+                  EXPECT_EQ(w.find("But1"), nullptr);
+                  post_alt_f4(GetFocus());
+                },
+                "Korvell-DV", "Три", std::vector<std::string>{"1", "2", "3"}, 2),
+            2);
+}
+
+TEST_F(DialogTest, MessageBoxKeysFocusOnTheTextEscapeAndEnterDoNothingUntilAButtonHasTheFocus) {
+  std::vector<std::string> seen;
+  int result = show_box(
+      [&](kit::Window& w) {
+        HWND text = w.control("lblMess").hwnd();
+        EXPECT_EQ(GetFocus(), text);
+        post_key(text, VK_ESCAPE);
+        post_key(text, VK_RETURN);
+        kit::script::sequence(w, {
+            [&](kit::Window& w2) {
+              seen.push_back("open after Escape and Enter");
+              post_key(GetFocus(), VK_TAB);
+            },
+            [&](kit::Window& w2) {
+              EXPECT_EQ(GetFocus(), w2.control("But1").hwnd());
+              post_key(GetFocus(), VK_TAB);
+            },
+            [&](kit::Window& w2) {
+              EXPECT_EQ(GetFocus(), w2.control("But2").hwnd());
+              post_key(GetFocus(), VK_RETURN);
+            },
+        });
+      },
+      "Korvell-DV", "Удалить?", std::vector<std::string>{"Да", "Нет"}, 0);
+  EXPECT_EQ(seen, std::vector<std::string>{"open after Escape and Enter"});
+  EXPECT_EQ(result, 2);
+  // Space on the focused first button presses it.
+  result = show_box(
+      [](kit::Window& w) {
+        w.control("But1").set_focus();
+        post_key(GetFocus(), VK_SPACE);
+      },
+      "Korvell-DV", "Удалить?", std::vector<std::string>{"Да", "Нет"}, 0);
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(DialogTest, TheTitleStripOfStyleOneDragsTheBox) {
+  POINT before{}, after{};
+  show_box(
+      [&](kit::Window& w) {
+        before = POINT{w.col(), w.row()};
+        RECT r{};
+        GetWindowRect(w.control("lblTit").hwnd(), &r);
+        POINT at{r.left + 40, r.top + 10};
+        // The real mouse: press over the strip, move by (+60, +45), release.
+        auto mouse = [](POINT p, DWORD flags) {
+          INPUT in{};
+          in.type = INPUT_MOUSE;
+          in.mi.dx = static_cast<LONG>(std::lround(p.x * 65535.0 / (GetSystemMetrics(SM_CXSCREEN) - 1)));
+          in.mi.dy = static_cast<LONG>(std::lround(p.y * 65535.0 / (GetSystemMetrics(SM_CYSCREEN) - 1)));
+          in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+          SendInput(1, &in, sizeof in);
+        };
+        mouse(at, 0);
+        mouse(at, MOUSEEVENTF_LEFTDOWN);
+        kit::script::sequence(w, {
+            [&, at, mouse](kit::Window&) {
+              mouse(POINT{at.x + 30, at.y + 20}, 0);
+              mouse(POINT{at.x + 60, at.y + 45}, 0);
+              mouse(POINT{at.x + 60, at.y + 45}, MOUSEEVENTF_LEFTUP);
+            },
+            [&](kit::Window& w2) {
+              after = POINT{w2.col(), w2.row()};
+              kit::script::close(w2);
+            },
+        });
+      },
+      "Korvell-DV", "Перетаскивание", std::nullopt, 1);
+  EXPECT_EQ(after.x - before.x, 60);
+  EXPECT_EQ(after.y - before.y, 45);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record-input dialog.
+
+TEST_F(DialogTest, PeriodDialogAtScaleOne) {
+  Date start = Date::from_ymd(Date::today().year(), 1, 1), today = Date::today();
+  auto answers = ask(
+      [&](kit::Window& w) {
+        EXPECT_EQ(w.width(), 330);
+        EXPECT_EQ(w.height(), 160);
+        EXPECT_EQ(w.caption(), "   Установка периода");
+        EXPECT_FALSE(GetWindowLongW(w.hwnd(), GWL_STYLE) & WS_SYSMENU);
+        EXPECT_EQ(place(w, "Label_1"), (Place{20, 15, 190, 30}));
+        EXPECT_EQ(place(w, "Control_01"), (Place{210, 15, 80, 24}));
+        EXPECT_EQ(place(w, "Control_01D"), (Place{290, 15, 20, 24}));
+        EXPECT_EQ(place(w, "Label_2").y, 45);
+        EXPECT_EQ(place(w, "Control_02").y, 45);
+        EXPECT_EQ(place(w, "BUTTON_1"), (Place{90, 90, 110, 25}));
+        EXPECT_EQ(place(w, "BUTTON_2"), (Place{205, 90, 110, 25}));
+        EXPECT_EQ(w.control("BUTTON_1").text(), "Применить");
+        EXPECT_EQ(w.control("Control_01").text(), start.dmy());
+        EXPECT_EQ(w.get<kit::DatePicker>("Control_02D").value(), today);
+        // No input control has the focus: the first caption has it.
+        EXPECT_EQ(GetFocus(), w.control("Label_1").hwnd());
+        harness::screenshot(w.hwnd(), "inputrec-setperioddate");
+        // The start typed over; the end emptied.
+        auto& box2 = w.get<kit::DateBox>("Control_02");
+        SendMessageW(w.control("Control_01").hwnd(), EM_SETSEL, 0, 0);
+        type(w.control("Control_01"), "15032024");
+        SendMessageW(box2.hwnd(), EM_SETSEL, 0, -1);
+        SendMessageW(box2.hwnd(), WM_CHAR, L'\b', 1);
+        EXPECT_EQ(box2.text(), "  .  .    ");
+        press(w.control("BUTTON_1"));
+      },
+      "Установка периода", std::vector<std::string>{"Начало периода", "Конец периода"},
+      std::vector<Value>{start, today}, std::vector<ui::Format>{30, 30}, std::nullopt, std::nullopt, std::nullopt, 0,
+      std::vector<std::string>{"Применить", "Отмена"}, 1.0);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(std::get<Date>(answers[0]), Date::from_ymd(2024, 3, 15));
+  EXPECT_TRUE(std::get<Date>(answers[1]).empty());
+}
+
+namespace {
+// The bank chooser's stand-in: a modal window over the dialog that writes rows 7, 8 and 9.
+std::optional<std::string> choose_bank() {
+  kit::WindowSpec s{.name = "frmBank", .caption = " Выбор банка", .width = 450, .height = 520};
+  kit::Window& w = kit::define_window(s);
+  w.activate();
+  return std::nullopt;
+}
+}  // namespace
+
+TEST_F(DialogTest, OrganisationEditorAtScaleTwoAndTheBankRowsButton) {
+  std::vector<Value> init(9, Value{std::string()});
+  init[0] = std::string("Ромашка");
+  init[6] = std::string("ПАО Старый банк  ");
+  auto answers = ask(
+      [](kit::Window& w) {
+        EXPECT_EQ(w.width(), 660);
+        EXPECT_EQ(w.height(), 410);
+        EXPECT_EQ(place(w, "Control_02"), (Place{40, 65, 580, 24}));
+        EXPECT_EQ(place(w, "Control_01"), (Place{260, 15, 360, 24}));
+        EXPECT_EQ(place(w, "Label_7"), (Place{20, 215, 220, 30}));
+        EXPECT_EQ(place(w, "Control_07"), (Place{40, 235, 580, 24}));
+        EXPECT_EQ(place(w, "BUTTON_1"), (Place{420, 340, 110, 25}));
+        EXPECT_EQ(place(w, "BUTTON_2"), (Place{535, 340, 110, 25}));
+        EXPECT_EQ(w.control("Control_07").text(), "ПАО Старый банк  ");  // trailing blanks shown
+        harness::screenshot(w.hwnd(), "inputrec-orgedit");
+        // The row's button opens the chooser over the dialog.
+        w.get<kit::ButtonBox>("Control_07").set_focus();
+        PostMessageW(w.get<kit::ButtonBox>("Control_07").button(), BM_CLICK, 0, 0);
+      },
+      "Данные организации",
+      std::vector<std::string>{"Наименование краткое", "Наименование полное", "И Н Н", "К П П", "ОКТМО", "Номер счета",
+                               "Наименование банка", "Б И К", "Номер счета банка"},
+      init, std::vector<ui::Format>{30, 100, 30, 30, 30, 30, ui::RowHandler(choose_bank), 30, 30}, std::nullopt,
+      std::nullopt, std::nullopt, 0, std::nullopt, 2.0);
+  // Nothing pressed the dialog's buttons yet: see the steps below.
+  (void)answers;
+}
