@@ -81,22 +81,32 @@ std::string clear_alternating(const std::string& w, const std::vector<std::strin
   return out;
 }
 
-// Any other bracket structure (nested "[", a "]" before its "["): the repetition as it stands.
-// Everything before the current span is free of brackets and stays as it is, so each round
-// rebuilds only the text from the span on.
-std::string clear_general(std::string w, const std::vector<std::string>& tags) {
+// Any other bracket structure (a "[" inside a span, a "]" before its "["): the repetition as it
+// stands, one round for each span. The text before the current span is final and free of
+// brackets, so it goes to the result at once; the rest is searched for further occurrences of
+// the span and rebuilt only when there are some.
+std::string clear_general(std::string rest, const std::vector<std::string>& tags) {
+  std::string out;
+  out.reserve(rest.size());
   std::size_t from = 0;
   for (;;) {
-    std::size_t open = w.find('[', from), close = w.find(']', from);
-    if (open == std::string::npos || close == std::string::npos) return w;
-    // A "]" before the first "[": the check ends here and the rest of the template stays as it is.
-    if (close < open) return w;
-    const std::string span = w.substr(open, close - open + 1);
+    const std::size_t open = rest.find('[', from), close = rest.find(']', from);
+    // No "[" or no "]" left, or a "]" before the first "[": the check ends, the rest stays as it is.
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+      out.append(rest, from, std::string::npos);
+      return out;
+    }
+    out.append(rest, from, open - from);
+    const std::string span = rest.substr(open, close - open + 1);
     const std::string name = span_name(span);
-    std::string rest = rt::replace_all(std::string_view(w).substr(open), span, name);
-    w.resize(open);
-    w += rest;
-    from = open + name.size();
+    out += name;
+    // The occurrences after this one cannot overlap it: a span holds a single "]", its last byte.
+    if (rest.find(span, close + 1) == std::string::npos) {
+      from = close + 1;
+    } else {
+      rest = rt::replace_all(std::string_view(rest).substr(close + 1), span, name);
+      from = 0;
+    }
     if (!name_accepted(name, tags)) return std::string();
   }
 }
