@@ -1,0 +1,200 @@
+// The table engine on order tables of the register's shape, 100,000 and 1,000,000 orders:
+// open + pack (about 1% deleted), a full pass reading every field, a search for a late record
+// and a temporary order on the 210-character purpose.
+//
+//   dbf_bench generate <folder> <orders>...   writes <folder>/regpay<orders>.dbf once
+//   dbf_bench [benchmark flags]               runs over the tables in $KORVELL_BENCH_DATA
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dbf/dbf.h"
+#include "rt/text.h"
+
+namespace {
+
+using dbf::FieldType;
+
+const std::vector<dbf::FieldSpec> kRegpay = {
+    {"ID_PAYER", FieldType::Character, 6}, {"ID_RECIP", FieldType::Character, 6},
+    {"PAYER_", FieldType::Character, 40},  {"RECIP_", FieldType::Character, 40},
+    {"N_POR", FieldType::Character, 10},   {"D_POR", FieldType::Date, 8},
+    {"V_POR", FieldType::Character, 10},   {"S_POR", FieldType::Numeric, 15, 2},
+    {"ST_N", FieldType::Character, 2},     {"VID_OP", FieldType::Character, 2},
+    {"NAZ_PL", FieldType::Character, 2},   {"KOD_", FieldType::Character, 25},
+    {"SR_PL", FieldType::Date, 8},         {"OCH_PL", FieldType::Character, 1},
+    {"REZ_POL", FieldType::Character, 10}, {"KBK_", FieldType::Character, 20},
+    {"OKTMO_", FieldType::Character, 11},  {"OSN_PL", FieldType::Character, 2},
+    {"N_PER", FieldType::Character, 10},   {"N_DOK", FieldType::Character, 15},
+    {"D_DOK", FieldType::Character, 10},   {"T_PL", FieldType::Character, 2},
+    {"NAZNACH_", FieldType::Character, 210},
+};
+
+std::string data_folder() {
+  const char* d = std::getenv("KORVELL_BENCH_DATA");
+  return d && *d ? d : "bench-data";
+}
+std::string table_file(std::uint32_t orders) {
+  return data_folder() + "/regpay" + std::to_string(orders) + ".dbf";
+}
+
+// Writes the records straight into the file: a million appends through the engine would time the
+// generator, not the engine.
+void generate(const std::string& folder, std::uint32_t orders) {
+  std::string path = folder + "/regpay" + std::to_string(orders);
+  dbf::create_table(path, kRegpay);
+  std::vector<dbf::Field> fields;
+  {
+    dbf::Workspace ws;
+    fields = ws.open(path, "PLT", dbf::Access::ReadOnly).fields();
+  }
+  std::size_t header = 32 + 32 * kRegpay.size() + 1, length = 1;
+  for (const auto& f : fields) length += static_cast<std::size_t>(f.width);
+  auto at = [&](std::string& rec, const char* name) -> char* {
+    for (const auto& f : fields)
+      if (f.name == name) return rec.data() + 1 + f.offset;
+    std::abort();
+  };
+  auto put = [&](std::string& rec, const char* name, const std::string& v) {
+    for (const auto& f : fields)
+      if (f.name == name) {
+        std::string p = rt::pad_right(v, static_cast<std::size_t>(f.width));
+        std::copy(p.begin(), p.end(), rec.data() + 1 + f.offset);
+      }
+  };
+  const char* words[] = {"Оплата", "по", "счёту", "договору", "за", "услуги", "связи", "аренду",
+                         "НДС", "20%", "в", "т.ч.", "поставку", "товара", "Ёлка", "ремонт",
+                         "электроэнергию", "январь", "февраль", "2024", "№", "от"};
+  std::mt19937 rng(2024);
+  std::ofstream out(path + ".dbf", std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(static_cast<std::streamoff>(header));
+  std::string rec(length, ' ');
+  for (std::uint32_t i = 1; i <= orders; ++i) {
+    std::fill(rec.begin(), rec.end(), ' ');
+    if (i % 100 == 37) rec[0] = '*';  // about 1% deleted
+    char id[16];
+    std::snprintf(id, sizeof id, "%06u", static_cast<unsigned>(1 + rng() % 5000));
+    put(rec, "ID_PAYER", id);
+    std::snprintf(id, sizeof id, "%06u", static_cast<unsigned>(1 + rng() % 5000));
+    put(rec, "ID_RECIP", id);
+    put(rec, "PAYER_", "ООО Плательщик " + std::to_string(rng() % 5000));
+    put(rec, "RECIP_", "АО Получатель " + std::to_string(rng() % 5000));
+    put(rec, "N_POR", std::to_string(i));
+    rt::Date d = rt::Date::from_ymd(2020, 1, 1).plus_days(static_cast<int>(rng() % 1800));
+    put(rec, "D_POR", d.dtos());
+    put(rec, "V_POR", "электронно");
+    std::string sum = rt::Decimal::kopecks(rng() % 1000000000).str(15, 2);
+    std::copy(sum.begin(), sum.end(), at(rec, "S_POR"));
+    put(rec, "ST_N", "01");
+    put(rec, "VID_OP", "01");
+    put(rec, "OCH_PL", "5");
+    put(rec, "KBK_", "18210102010011000110");
+    put(rec, "OKTMO_", "45382000");
+    put(rec, "OSN_PL", "ТП");
+    put(rec, "N_PER", "МС.01.2024");
+    std::string text;
+    while (text.size() < 150) text += std::string(words[rng() % std::size(words)]) + " ";
+    put(rec, "NAZNACH_", text);
+    out.write(rec.data(), static_cast<std::streamsize>(rec.size()));
+  }
+  out.put('\x1A');
+  out.seekp(4);
+  for (int b = 0; b < 4; ++b) out.put(static_cast<char>(orders >> (8 * b)));
+}
+
+void report_memory(benchmark::State& state) {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void BM_OpenPack(benchmark::State& state, std::uint32_t orders) {
+  std::string source = table_file(orders);
+  std::string work = data_folder() + "/packwork.dbf";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(source, work, std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    dbf::Workspace ws;
+    dbf::Table& t = ws.open(work, "PLT", dbf::Access::ReadWrite);
+    t.pack();
+    benchmark::DoNotOptimize(t.count());
+    ws.close_all();
+  }
+  std::filesystem::remove(work);
+  report_memory(state);
+}
+
+void BM_FullPass(benchmark::State& state, std::uint32_t orders) {
+  dbf::Workspace ws;
+  dbf::Table& t = ws.open(table_file(orders), "PLT", dbf::Access::ReadOnly);
+  std::vector<std::string> names;
+  for (const auto& f : t.fields()) names.push_back(f.name);
+  for (auto _ : state) {
+    std::size_t n = 0;
+    t.for_each([&](dbf::Table& r) {
+      for (const auto& name : names) benchmark::DoNotOptimize(r.get(name));
+      ++n;
+    });
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["records_per_s"] =
+      benchmark::Counter(static_cast<double>(t.visible_count()), benchmark::Counter::kIsIterationInvariantRate);
+  report_memory(state);
+}
+
+void BM_LocateLate(benchmark::State& state, std::uint32_t orders) {
+  dbf::Workspace ws;
+  dbf::Table& t = ws.open(table_file(orders), "PLT", dbf::Access::ReadOnly);
+  std::string wanted = std::to_string(orders - 3);
+  for (auto _ : state) {
+    bool found = t.locate([&](dbf::Table& r) { return rt::equal(r.get_text("N_POR"), wanted); });
+    if (!found) state.SkipWithError("not found");
+  }
+  report_memory(state);
+}
+
+void BM_TemporaryOrder(benchmark::State& state, std::uint32_t orders) {
+  dbf::Workspace ws;
+  dbf::Table& t = ws.open(table_file(orders), "PLT", dbf::Access::ReadOnly);
+  for (auto _ : state) {
+    t.set_order("NAZNACH_");
+    t.go_top();
+    benchmark::DoNotOptimize(t.recno());
+  }
+  report_memory(state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "generate") {
+    std::filesystem::create_directories(argv[2]);
+    for (int i = 3; i < argc; ++i) generate(argv[2], static_cast<std::uint32_t>(std::stoul(argv[i])));
+    return 0;
+  }
+  for (std::uint32_t orders : {100000u, 1000000u}) {
+    if (!std::filesystem::exists(table_file(orders))) continue;
+    std::string n = std::to_string(orders);
+    int iterations = orders > 100000 ? 2 : 5;
+    benchmark::RegisterBenchmark(("open_pack/" + n).c_str(), BM_OpenPack, orders)
+        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+    benchmark::RegisterBenchmark(("full_pass/" + n).c_str(), BM_FullPass, orders)
+        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+    benchmark::RegisterBenchmark(("locate_late/" + n).c_str(), BM_LocateLate, orders)
+        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+    benchmark::RegisterBenchmark(("temporary_order/" + n).c_str(), BM_TemporaryOrder, orders)
+        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,84 @@
+// libFuzzer target for the table reader: arbitrary bytes as a table file. The engine must refuse
+// what is corrupt with rt::Failure and read, navigate, sort, write and pack whatever it accepts,
+// without crashing, reading out of bounds or running away with memory.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "dbf/dbf.h"
+#include "rt/failure.h"
+#include "rt/os.h"
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+const std::string& table_path() {
+  static const std::string path =
+      rt::os::temp_dir() + "korvell-dbf-fuzz-" + std::to_string(getpid()) + ".dbf";
+  return path;
+}
+
+void read_every_field(dbf::Table& t) {
+  for (const dbf::Field& f : t.fields()) {
+    (void)t.get_text(f.name);
+    (void)t.get(f.name);
+  }
+  (void)t.deleted();
+  (void)t.visible_position();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  {
+    std::ofstream out(table_path(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  try {
+    dbf::Workspace ws;
+    dbf::Table& t = ws.open(table_path(), "FUZZ", dbf::Access::ReadWrite);
+    t.for_each(read_every_field);
+    for (std::uint32_t r = 0; r <= t.count() + 1 && r < 64; ++r) {
+      t.go_to(r);
+      read_every_field(t);
+    }
+    std::uint32_t visible = t.visible_count();
+    t.go_visible(visible / 2 + 1);
+    read_every_field(t);
+    t.go_bottom();
+    t.skip(-2);
+    ws.set_hide_deleted(false);
+    t.go_bottom();
+    ws.set_hide_deleted(true);
+    // Orders on the first fields, navigated and kept up to date by writes.
+    for (std::size_t i = 0; i < t.fields().size() && i < 3; ++i) {
+      const dbf::Field& f = t.fields()[i];
+      t.set_order(f.name);
+      t.for_each(read_every_field);
+      t.go_visible(1);
+      if (!t.eof()) {
+        t.put(f.name, t.get(f.name));
+        if (f.type == dbf::FieldType::Character) t.put(f.name, "~~~");
+      }
+      t.go_visible(visible);
+      (void)t.visible_position();
+    }
+    t.append();
+    read_every_field(t);
+    t.go_top();
+    if (!t.eof()) t.mark_deleted();
+    t.pack();
+    t.for_each(read_every_field);
+    t.zap();
+  } catch (const rt::Failure&) {
+    // Refused or failed cleanly: what the engine must do with a bad file.
+  }
+  return 0;
+}
