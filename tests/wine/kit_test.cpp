@@ -2,9 +2,12 @@
 // run-time error box, menus, tool bars, labels and the browse over a table.
 #include <algorithm>
 
+#include <vector>
+
 #include "dbf/dbf.h"
 #include "harness.h"
 #include "rt/failure.h"
+#include "rt/text.h"
 
 using harness::KitTest;
 using kit::script::when_active;
@@ -324,4 +327,37 @@ TEST_F(KitTest, TheBrowseOfAnEmptyTableHasNoRows) {
     when_active("TestMain", [](kit::Window& win) { kit::script::close(win); });
     w.activate();
   });
+}
+
+TEST_F(KitTest, ALabelRunsItsHandlersOnAPressOfTheLeftButtonAndOnMouseMovement) {
+  std::vector<std::string> events;
+  kit::run([&] {
+    kit::Window& w = define_main();
+    w.add<kit::Label>(kit::LabelSpec{.name = "lblTit", .x = 0, .y = 0, .width = 200, .height = 20,
+                                     .text = "Заголовок",
+                                     .on_press = [&] { events.push_back("press"); },
+                                     .on_move = [&] { events.push_back("move"); }});
+    when_active("TestMain", [](kit::Window& win) {
+      HWND lbl = win.control("lblTit").hwnd();
+      PostMessageW(lbl, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+      PostMessageW(lbl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(lbl, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      kit::script::post(win, [](kit::Window& w2) { kit::script::close(w2); });
+    });
+    w.activate();
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"move", "press"}));
+}
+
+TEST(KitManifest, TheProgramUsesCommonControlsVersion6) {
+  // The resources linked into every program file carry a manifest asking for common controls 6:
+  // the comctl32 loaded is the side-by-side assembly of version 6 (its file version says nothing
+  // under Wine, whose version 6 file reports 5.x).
+  HMODULE cc = GetModuleHandleW(L"comctl32.dll");
+  ASSERT_NE(cc, nullptr);
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(cc, path, MAX_PATH);
+  std::string p = rt::upper_ascii(kit::narrow(path));
+  EXPECT_NE(p.find("\\WINSXS\\"), std::string::npos) << p;
+  EXPECT_NE(p.find("COMMON-CONTROLS_6595B64144CCF1DF_6."), std::string::npos) << p;
 }

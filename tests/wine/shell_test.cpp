@@ -535,3 +535,11 @@ TEST_F(ShellTest, TheOpenMenuIsPaintedInTheInterfaceColours) {
   EXPECT_GT(count(open, 0xC4D7D7u), 500);
   EXPECT_GT(count(open, 0xFAFFFFu), count(bar, 0xFAFFFFu));
 }
+
+TEST_F(ShellTest, WhenWindowsEndsTheSessionTheTablesAreClosed) {
+  when_active("MainWin", [](kit::Window& w) { SendMessageW(w.hwnd(), WM_ENDSESSION, TRUE, 0); });
+  EXPECT_EQ(kit::run(MAIN), 0);
+  EXPECT_EQ(ends, std::vector<int>{0});
+  EXPECT_TRUE(dbf::workspace().aliases().empty());
+  EXPECT_EQ(kit::find_window("MainWin"), nullptr);
+}
