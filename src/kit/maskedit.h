@@ -51,9 +51,8 @@ class MaskEdit : public Control {
   void selection(int& from, int& to) const;
   int next_input(int pos) const;  // the first input position at or after pos, or the length
 
+  MaskEditSpec spec_;
   std::string mask_;
-  std::string initial_;
-  bool border_ = true;
 };
 
 }  // namespace kit

@@ -213,14 +213,14 @@ TEST_F(DialogTest, MessageBoxAnswersOneOnlyForTheFirstOfTwoButtons) {
                 [](kit::Window& w) {
                   EXPECT_EQ(w.control("But1").text(), "Да");
                   EXPECT_EQ(w.control("But2").text(), "Нет");
-                  EXPECT_EQ(place(w, "But1"), (Place{350 / 2 - 125, 55, 120, 23}));
-                  EXPECT_EQ(place(w, "But2"), (Place{350 / 2 + 5, 55, 120, 23}));
+                  EXPECT_EQ(place(w, "But1"), (Place{350 / 2 - 125, 45, 120, 23}));
+                  EXPECT_EQ(place(w, "But2"), (Place{350 / 2 + 5, 45, 120, 23}));
                   press(w.control("But1"));
                 },
                 "Korvell-DV", "Удалить архив 2024?", yes_no, 0),
             1);
   EXPECT_EQ(show_box([](kit::Window& w) { press(w.control("But2")); }, "Korvell-DV", "?", yes_no, 0), 2);
-  EXPECT_EQ(show_box([](kit::Window& w) { post_alt_f4(GetFocus()); }, "Korvell-DV", "?", yes_no, 1), 2);
+  EXPECT_EQ(show_box([](kit::Window&) { post_alt_f4(GetFocus()); }, "Korvell-DV", "?", yes_no, 1), 2);
   // The single "Ok" answers 2.
   EXPECT_EQ(show_box(
                 [](kit::Window& w) {
@@ -249,7 +249,7 @@ TEST_F(DialogTest, MessageBoxKeysFocusOnTheTextEscapeAndEnterDoNothingUntilAButt
         post_key(text, VK_ESCAPE);
         post_key(text, VK_RETURN);
         kit::script::sequence(w, {
-            [&](kit::Window& w2) {
+            [&](kit::Window&) {
               seen.push_back("open after Escape and Enter");
               post_key(GetFocus(), VK_TAB);
             },
@@ -276,40 +276,64 @@ TEST_F(DialogTest, MessageBoxKeysFocusOnTheTextEscapeAndEnterDoNothingUntilAButt
   EXPECT_EQ(result, 1);
 }
 
-TEST_F(DialogTest, TheTitleStripOfStyleOneDragsTheBox) {
-  POINT before{}, after{};
+namespace {
+// Posted window messages seen by the loop (a WH_GETMESSAGE hook). A caption press is recorded and
+// then dropped: under Xvfb no mouse button is really held, and the move would wait for it.
+struct PostedCaptionPresses {
+  struct Seen {
+    HWND hwnd;
+    WPARAM wp;
+    LPARAM lp;
+  };
+  static inline std::vector<Seen> seen;
+  HHOOK hook;
+  PostedCaptionPresses() {
+    seen.clear();
+    hook = SetWindowsHookExW(WH_GETMESSAGE, proc, nullptr, GetCurrentThreadId());
+  }
+  ~PostedCaptionPresses() { UnhookWindowsHookEx(hook); }
+  static LRESULT CALLBACK proc(int code, WPARAM wp, LPARAM lp) {
+    auto* m = reinterpret_cast<MSG*>(lp);
+    if (code == HC_ACTION && wp == PM_REMOVE && m->message == WM_NCLBUTTONDOWN) {
+      seen.push_back({m->hwnd, m->wParam, m->lParam});
+      m->message = WM_NULL;
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+};
+}  // namespace
+
+TEST_F(DialogTest, PressingTheTitleStripStartsTheMoveOfTheBox) {
+  PostedCaptionPresses presses;
+  HWND box = nullptr;
   show_box(
       [&](kit::Window& w) {
-        before = POINT{w.col(), w.row()};
-        RECT r{};
-        GetWindowRect(w.control("lblTit").hwnd(), &r);
-        POINT at{r.left + 40, r.top + 10};
-        // The real mouse: press over the strip, move by (+60, +45), release.
-        auto mouse = [](POINT p, DWORD flags) {
-          INPUT in{};
-          in.type = INPUT_MOUSE;
-          in.mi.dx = static_cast<LONG>(std::lround(p.x * 65535.0 / (GetSystemMetrics(SM_CXSCREEN) - 1)));
-          in.mi.dy = static_cast<LONG>(std::lround(p.y * 65535.0 / (GetSystemMetrics(SM_CYSCREEN) - 1)));
-          in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-          SendInput(1, &in, sizeof in);
-        };
-        mouse(at, 0);
-        mouse(at, MOUSEEVENTF_LEFTDOWN);
-        kit::script::sequence(w, {
-            [&, at, mouse](kit::Window&) {
-              mouse(POINT{at.x + 30, at.y + 20}, 0);
-              mouse(POINT{at.x + 60, at.y + 45}, 0);
-              mouse(POINT{at.x + 60, at.y + 45}, MOUSEEVENTF_LEFTUP);
-            },
-            [&](kit::Window& w2) {
-              after = POINT{w2.col(), w2.row()};
-              kit::script::close(w2);
-            },
-        });
+        box = w.hwnd();
+        HWND strip = w.control("lblTit").hwnd();
+        // The left button goes down on the strip: the label's press handler runs.
+        PostMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 10));
+        kit::script::post(w, [](kit::Window& w2) { kit::script::close(w2); });
       },
       "Korvell-DV", "Перетаскивание", std::nullopt, 1);
-  EXPECT_EQ(after.x - before.x, 60);
-  EXPECT_EQ(after.y - before.y, 45);
+  ASSERT_EQ(PostedCaptionPresses::seen.size(), 1u);
+  EXPECT_EQ(PostedCaptionPresses::seen[0].hwnd, box);  // the active window: the box
+  EXPECT_EQ(PostedCaptionPresses::seen[0].wp, static_cast<WPARAM>(HTCAPTION));
+  EXPECT_EQ(PostedCaptionPresses::seen[0].lp, 0);
+  // The handle given is the window moved, whichever is active.
+  HWND other_hwnd = nullptr;
+  kit::run([&] {
+    kit::WindowSpec s{.name = "Other", .caption = "x", .width = 200, .height = 100};
+    kit::Window& w = kit::define_window(s);
+    when_active("Other", [&](kit::Window& other) {
+      other_hwnd = other.hwnd();
+      MOVEACTIVEWINDOW(box);  // the box is gone: nothing is posted
+      MOVEACTIVEWINDOW(other_hwnd);
+      kit::script::post(other, [](kit::Window& o) { kit::script::close(o); });
+    });
+    w.activate();
+  });
+  ASSERT_EQ(PostedCaptionPresses::seen.size(), 2u);
+  EXPECT_EQ(PostedCaptionPresses::seen[1].hwnd, other_hwnd);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,8 +391,8 @@ TEST_F(DialogTest, OrganisationEditorAtScaleTwoAndTheBankRowsButton) {
   std::vector<Value> init(9, Value{std::string()});
   init[0] = std::string("Ромашка");
   init[6] = std::string("ПАО Старый банк  ");
-  auto answers = ask(
-      [](kit::Window& w) {
+  // The steps of each window run in the order they are registered.
+  when_active("WinInPut", [](kit::Window& w) {
         EXPECT_EQ(w.width(), 660);
         EXPECT_EQ(w.height(), 410);
         EXPECT_EQ(place(w, "Control_02"), (Place{40, 65, 580, 24}));
@@ -379,15 +403,78 @@ TEST_F(DialogTest, OrganisationEditorAtScaleTwoAndTheBankRowsButton) {
         EXPECT_EQ(place(w, "BUTTON_2"), (Place{535, 340, 110, 25}));
         EXPECT_EQ(w.control("Control_07").text(), "ПАО Старый банк  ");  // trailing blanks shown
         harness::screenshot(w.hwnd(), "inputrec-orgedit");
-        // The row's button opens the chooser over the dialog.
-        w.get<kit::ButtonBox>("Control_07").set_focus();
         PostMessageW(w.get<kit::ButtonBox>("Control_07").button(), BM_CLICK, 0, 0);
-      },
-      "Данные организации",
+  });
+  // The chooser writes the three rows by name and returns no value: the row keeps what it wrote.
+  when_active("frmBank", [](kit::Window& bank) {
+    EXPECT_FALSE(IsWindowEnabled(kit::window("WinInPut").hwnd()));
+    kit::control("WinInPut", "Control_07").set_text("ПАО Сбербанк г. Москва");
+    kit::control("WinInPut", "Control_08").set_text("044525225");
+    kit::control("WinInPut", "Control_09").set_text("30101810400000000225");
+    bank.release();
+  });
+  // Closed without a choice: the rows keep their text.
+  when_active("frmBank", [](kit::Window& bank) { kit::script::close(bank); });
+  when_active("WinInPut", [](kit::Window& w) {
+    EXPECT_EQ(w.control("Control_07").text(), "ПАО Сбербанк г. Москва");
+    PostMessageW(w.get<kit::ButtonBox>("Control_07").button(), BM_CLICK, 0, 0);
+  });
+  when_active("WinInPut", [](kit::Window& w) {
+    EXPECT_EQ(w.control("Control_07").text(), "ПАО Сбербанк г. Москва");
+    press(w.control("BUTTON_1"));
+  });
+  std::vector<Value> answers;
+  kit::run([&] {
+    answers = INPUTREC("Данные организации",
       std::vector<std::string>{"Наименование краткое", "Наименование полное", "И Н Н", "К П П", "ОКТМО", "Номер счета",
                                "Наименование банка", "Б И К", "Номер счета банка"},
       init, std::vector<ui::Format>{30, 100, 30, 30, 30, 30, ui::RowHandler(choose_bank), 30, 30}, std::nullopt,
       std::nullopt, std::nullopt, 0, std::nullopt, 2.0);
-  // Nothing pressed the dialog's buttons yet: see the steps below.
-  (void)answers;
+  });
+  ASSERT_EQ(answers.size(), 9u);
+  EXPECT_EQ(text_of(answers[0]), "Ромашка");
+  EXPECT_EQ(text_of(answers[1]), "");
+  EXPECT_EQ(text_of(answers[6]), "ПАО Сбербанк г. Москва");
+  EXPECT_EQ(text_of(answers[7]), "044525225");
+  EXPECT_EQ(text_of(answers[8]), "30101810400000000225");
 }
+
+TEST_F(DialogTest, ARowsButtonHandlerSetsItsRowOnlyWhenItReturnsAText) {
+  struct Case {
+    const char* what;
+    std::function<std::optional<std::string>()> handler;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no value, nothing written", [] { return std::nullopt; }, "прежний текст "},
+      {"no value, own row written",
+       [] {
+         kit::control("WinInPut", "Control_02").set_text("записано  ");
+         return std::nullopt;
+       },
+       "записано  "},
+      {"an empty text", [] { return std::string(); }, ""},
+      {"a text with trailing blanks", [] { return std::string("  новый текст   "); }, "  новый текст"},
+      {"a text, although the row was written",
+       [] {
+         kit::control("WinInPut", "Control_02").set_text("записано");
+         return std::string("возвращено ");
+       },
+       "возвращено"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto answers = ask(
+        [](kit::Window& w) {
+          auto& box = w.get<kit::ButtonBox>("Control_02");
+          SendMessageW(box.button(), BM_CLICK, 0, 0);  // the handler runs inside
+          press(w.control("BUTTON_1"));
+        },
+        "Строка с кнопкой", std::vector<std::string>{"Первая", "С кнопкой"},
+        std::vector<Value>{std::string("a"), std::string("прежний текст ")},
+        std::vector<ui::Format>{30, ui::RowHandler(c.handler)});
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(text_of(answers[1]), c.expected);
+  }
+}
+

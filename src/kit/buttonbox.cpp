@@ -1,0 +1,79 @@
+#include "kit/buttonbox.h"
+
+#include "kit/app.h"
+#include "kit/window.h"
+
+namespace kit {
+
+ButtonBox::ButtonBox(Window& window, const ButtonBoxSpec& spec) : Control(window, spec.name), spec_(spec) {
+  font_spec_ = spec.font;
+}
+
+void ButtonBox::create() {
+  HWND h = create_child(L"EDIT", spec_.text, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+                        spec_.x, spec_.y, spec_.width, spec_.height);
+  SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
+  // The button is a sibling lying over the box's right end; its commands reach this control.
+  button_ = CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_PUSHBUTTON, 0, 0,
+                            0, 0, window().hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetPropW(button_, L"Korvell.Control", this);
+  SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+  SetWindowPos(button_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowSubclass(h, subclass_proc, 1, reinterpret_cast<DWORD_PTR>(this));
+  place_button();
+}
+
+void ButtonBox::place_button() {
+  // Inside the box's border, at its right end, as high as its text area.
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  MapWindowPoints(HWND_DESKTOP, window().hwnd(), reinterpret_cast<POINT*>(&r), 2);
+  RECT c{};
+  GetClientRect(hwnd(), &c);
+  int border = ((r.right - r.left) - c.right) / 2;
+  int size = c.bottom;
+  MoveWindow(button_, r.right - border - size, r.top + border, size, size, TRUE);
+  // The text stops short of the button.
+  SendMessageW(hwnd(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, size + 2));
+}
+
+bool ButtonBox::on_command(WORD, WORD code) {
+  if (code != BN_CLICKED) return false;
+  // The handler may open windows of its own; the box has the focus, not the small button.
+  SetFocus(hwnd());
+  press();
+  return true;
+}
+
+void ButtonBox::focus_and_select() {
+  set_focus();
+  SendMessageW(hwnd(), EM_SETSEL, 0, -1);
+}
+
+void ButtonBox::press() {
+  if (spec_.on_button) spec_.on_button();
+}
+
+LRESULT CALLBACK ButtonBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<ButtonBox*>(ref);
+  switch (msg) {
+    case WM_SIZE:
+      self->place_button();
+      break;
+    case WM_DESTROY:
+      if (self->button_ && IsWindow(self->button_)) {
+        RemovePropW(self->button_, L"Korvell.Control");
+        DestroyWindow(self->button_);
+      }
+      self->button_ = nullptr;
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(h, subclass_proc, 1);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(h, msg, wp, lp);
+}
+
+}  // namespace kit

@@ -1,0 +1,26 @@
+#include "kit/checkbox.h"
+
+namespace kit {
+
+CheckBox::CheckBox(Window& window, const CheckBoxSpec& spec) : Control(window, spec.name), spec_(spec) {
+  font_spec_ = spec.font;
+}
+
+void CheckBox::create() {
+  create_child(L"BUTTON", spec_.caption, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, spec_.x, spec_.y,
+               spec_.width, spec_.height);
+  set_value(spec_.value);
+}
+
+bool CheckBox::on_command(WORD, WORD code) {
+  if (code == BN_CLICKED && spec_.on_change) {
+    spec_.on_change();
+    return true;
+  }
+  return false;
+}
+
+bool CheckBox::value() const { return SendMessageW(hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void CheckBox::set_value(bool v) { SendMessageW(hwnd(), BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0); }
+
+}  // namespace kit

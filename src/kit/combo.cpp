@@ -1,0 +1,56 @@
+#include "kit/combo.h"
+
+#include "kit/text.h"
+
+namespace kit {
+
+Combo::Combo(Window& window, const ComboSpec& spec) : Control(window, spec.name), spec_(spec) {
+  font_spec_ = spec.font;
+}
+
+void Combo::create() {
+  create_child(L"COMBOBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, spec_.x,
+               spec_.y, spec_.width, spec_.drop_height);
+  set_items(spec_.items);
+  set_value(spec_.value);
+}
+
+void Combo::set_items(const std::vector<std::string>& items) {
+  SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);
+  for (const auto& s : items)
+    SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(s).c_str()));
+}
+
+bool Combo::on_command(WORD, WORD code) {
+  if (code == CBN_SELCHANGE && spec_.on_change) {
+    spec_.on_change();
+    return true;
+  }
+  return false;
+}
+
+bool Combo::enter_moves_focus() const { return !dropped(); }
+bool Combo::dropped() const { return SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
+
+int Combo::value() const {
+  LRESULT i = SendMessageW(hwnd(), CB_GETCURSEL, 0, 0);
+  return i == CB_ERR ? 0 : static_cast<int>(i) + 1;
+}
+
+void Combo::set_value(int n) {
+  WPARAM index = (n >= 1 && n <= item_count()) ? static_cast<WPARAM>(n - 1) : static_cast<WPARAM>(-1);
+  SendMessageW(hwnd(), CB_SETCURSEL, index, 0);
+}
+
+int Combo::item_count() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCOUNT, 0, 0)); }
+
+std::string Combo::item(int n) const {
+  if (n < 1 || n > item_count()) return {};
+  auto len = SendMessageW(hwnd(), CB_GETLBTEXTLEN, static_cast<WPARAM>(n - 1), 0);
+  std::wstring w(static_cast<std::size_t>(len) + 1, L'\0');
+  SendMessageW(hwnd(), CB_GETLBTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(w.data()));
+  w.resize(static_cast<std::size_t>(len));
+  return narrow(w);
+}
+
+}  // namespace kit

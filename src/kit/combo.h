@@ -1,0 +1,39 @@
+// A drop-down list: the user can only choose one of its items. Its value is the chosen item's
+// number, 1 for the first, 0 when none is chosen; its text is the chosen item's text.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "kit/control.h"
+
+namespace kit {
+
+struct ComboSpec {
+  std::string name;
+  int x = 0, y = 0, width = 120;
+  int drop_height = 300;  // the height of the dropped-down list
+  std::vector<std::string> items;
+  int value = 0;  // the item chosen at first; 0 or a number beyond the list: none
+  Font font;
+  std::function<void()> on_change;  // the user chose another item
+};
+
+class Combo : public Control {
+ public:
+  Combo(Window& window, const ComboSpec& spec);
+  void create() override;
+  bool on_command(WORD id, WORD code) override;
+  // Enter moves on unless the list is dropped down (then it takes the highlighted item).
+  bool enter_moves_focus() const override;
+  int value() const;
+  void set_value(int item);
+  int item_count() const;
+  std::string item(int n) const;  // from 1
+  void set_items(const std::vector<std::string>& items);
+  bool dropped() const;
+
+ private:
+  ComboSpec spec_;
+};
+
+}  // namespace kit

@@ -1,0 +1,26 @@
+// A date box: a character-mask box in date mode, its mask "99.99.9999" after the program's date
+// format day.month.four-digit year. Its value is the date the text spells; a blank text or one
+// that spells no valid date gives the empty date.
+#pragma once
+#include "kit/maskedit.h"
+#include "rt/date.h"
+
+namespace kit {
+
+struct DateBoxSpec {
+  std::string name;
+  int x = 0, y = 0, width = 90, height = 24;
+  rt::Date value;  // the empty date shows a blank box
+  Font font;
+  bool border = true;
+};
+
+class DateBox : public MaskEdit {
+ public:
+  static constexpr const char* kMask = "99.99.9999";
+  DateBox(Window& window, const DateBoxSpec& spec);
+  rt::Date value() const;
+  void set_value(const rt::Date& d);
+};
+
+}  // namespace kit

@@ -1,0 +1,30 @@
+// An edit box of several lines: Enter starts a new line, line breaks are kept as CR LF; at most
+// `limit` characters typed. Either a horizontal scroll bar (lines do not wrap) or a vertical one
+// (long lines wrap), or none.
+#pragma once
+#include "kit/control.h"
+
+namespace kit {
+
+enum class EditScroll { None, Horizontal, Vertical };
+
+struct EditBoxSpec {
+  std::string name;
+  int x = 0, y = 0, width = 200, height = 60;
+  std::string text;
+  int limit = 64738;
+  EditScroll scroll = EditScroll::Vertical;
+  Font font;
+};
+
+class EditBox : public Control {
+ public:
+  EditBox(Window& window, const EditBoxSpec& spec);
+  void create() override;
+  int limit() const;
+
+ private:
+  EditBoxSpec spec_;
+};
+
+}  // namespace kit

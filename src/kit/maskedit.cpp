@@ -1,0 +1,221 @@
+#include "kit/maskedit.h"
+
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace kit {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_letter(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || u >= 0xC0 || u == 0xA8 || u == 0xB8;
+}
+
+// Upper case of the program's text: Latin a-z and the 32 pairs а-я / А-Я (ё has no pair).
+char upper(char c) {
+  auto u = static_cast<unsigned char>(c);
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+  if (u >= 0xE0) return static_cast<char>(u - 32);
+  return c;
+}
+
+// The character of a typed UTF-16 unit in Windows-1251, or 0 when the code page lacks it.
+char to_1251(wchar_t w) {
+  char out = 0;
+  BOOL lost = FALSE;
+  int n = WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, &w, 1, &out, 1, nullptr, &lost);
+  return n == 1 && !lost ? out : 0;
+}
+
+}  // namespace
+
+// A blank of the mask holds only a blank: it stands fixed like the other characters.
+bool MaskEdit::is_input(char m) { return m == '9' || m == 'A' || m == 'N' || m == '!'; }
+
+bool MaskEdit::accepts(char m, char ch) {
+  switch (m) {
+    case '9': return is_digit(ch) || ch == ' ';
+    case 'A': return is_letter(ch);
+    case 'N':
+    case '!': return is_letter(ch) || is_digit(ch);
+    default: return false;
+  }
+}
+
+char MaskEdit::stored(char m, char ch) { return m == '!' ? upper(ch) : ch; }
+
+std::string MaskEdit::fit(std::string_view mask, std::string_view text) {
+  std::string out(mask);
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    if (!is_input(mask[i])) continue;
+    char ch = i < text.size() ? text[i] : ' ';
+    out[i] = accepts(mask[i], ch) ? stored(mask[i], ch) : ' ';
+  }
+  return out;
+}
+
+MaskEdit::MaskEdit(Window& window, const MaskEditSpec& spec)
+    : Control(window, spec.name), spec_(spec), mask_(spec.mask) {
+  font_spec_ = spec.font;
+}
+
+void MaskEdit::create() {
+  HWND h = create_child(L"EDIT", fit(mask_, spec_.text), WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                        spec_.border ? WS_EX_CLIENTEDGE : 0, spec_.x, spec_.y, spec_.width, spec_.height);
+  SetWindowSubclass(h, subclass_proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void MaskEdit::set_text(std::string_view text) { SetWindowTextW(hwnd(), wide(fit(mask_, text)).c_str()); }
+
+std::string MaskEdit::current() const { return Control::text(); }
+
+void MaskEdit::put(const std::string& text, int caret) {
+  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(text).c_str()));
+  SendMessageW(hwnd(), EM_SETSEL, static_cast<WPARAM>(caret), caret);
+}
+
+void MaskEdit::selection(int& from, int& to) const {
+  DWORD a = 0, b = 0;
+  SendMessageW(hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  from = static_cast<int>(a);
+  to = static_cast<int>(b);
+}
+
+int MaskEdit::next_input(int pos) const {
+  int n = static_cast<int>(mask_.size());
+  while (pos < n && !is_input(mask_[static_cast<std::size_t>(pos)])) ++pos;
+  return pos < n ? pos : n;
+}
+
+void MaskEdit::clear_range(int from, int to) {
+  std::string text = current();
+  for (int i = from; i < to && i < static_cast<int>(text.size()); ++i)
+    if (is_input(mask_[static_cast<std::size_t>(i)])) text[static_cast<std::size_t>(i)] = ' ';
+  put(text, from);
+}
+
+void MaskEdit::type_char(char ch) {
+  int from = 0, to = 0;
+  selection(from, to);
+  int n = static_cast<int>(mask_.size());
+  // Typing the fixed character that stands at the caret steps over it.
+  if (from == to && from < n && !is_input(mask_[static_cast<std::size_t>(from)]) &&
+      ch == mask_[static_cast<std::size_t>(from)]) {
+    SendMessageW(hwnd(), EM_SETSEL, static_cast<WPARAM>(from + 1), from + 1);
+    return;
+  }
+  int p = next_input(from);
+  if (p >= n || !accepts(mask_[static_cast<std::size_t>(p)], ch)) return;  // refused: nothing changes
+  std::string text = current();
+  for (int i = from; i < to && i < n; ++i)
+    if (is_input(mask_[static_cast<std::size_t>(i)])) text[static_cast<std::size_t>(i)] = ' ';
+  text[static_cast<std::size_t>(p)] = stored(mask_[static_cast<std::size_t>(p)], ch);
+  put(text, next_input(p + 1));
+}
+
+void MaskEdit::type_text(std::string_view text) {
+  for (char ch : text) type_char(ch);
+}
+
+void MaskEdit::focus_and_select() {
+  set_focus();
+  std::size_t first = 0;
+  while (first < mask_.size()) {
+    char m = mask_[first];
+    if (m == '9' || m == 'A' || m == 'N' || m == '!' || is_digit(m) || is_letter(m)) break;
+    ++first;
+  }
+  SendMessageW(hwnd(), EM_SETSEL, first, static_cast<LPARAM>(mask_.size()));
+}
+
+LRESULT CALLBACK MaskEdit::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                         DWORD_PTR ref) {
+  auto* self = reinterpret_cast<MaskEdit*>(ref);
+  switch (msg) {
+    case WM_CHAR: {
+      auto w = static_cast<wchar_t>(wp);
+      if (w == L'\b') {
+        int from = 0, to = 0;
+        self->selection(from, to);
+        if (from != to) {
+          self->clear_range(from, to);
+        } else {
+          int q = from - 1;
+          while (q >= 0 && !is_input(self->mask_[static_cast<std::size_t>(q)])) --q;
+          if (q >= 0) self->clear_range(q, q + 1);
+        }
+        return 0;
+      }
+      if (w < 0x20) {
+        // Copy, cut, paste and undo come back as their own messages, handled below.
+        if (w == 0x03 || w == 0x16 || w == 0x18) return DefSubclassProc(h, msg, wp, lp);
+        return 0;
+      }
+      if (char ch = to_1251(w)) self->type_char(ch);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_DELETE) {
+        int from = 0, to = 0;
+        self->selection(from, to);
+        if (from == to) {
+          int p = self->next_input(from);
+          if (p < static_cast<int>(self->mask_.size())) self->clear_range(p, p + 1);
+          SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(from), from);
+        } else {
+          self->clear_range(from, to);
+        }
+        return 0;
+      }
+      break;
+    case WM_SETTEXT: {
+      std::string text = narrow(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
+      return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(wide(fit(self->mask_, text)).c_str()));
+    }
+    case WM_PASTE: {
+      std::string text;
+      if (OpenClipboard(h)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+          if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = narrow(p);
+            GlobalUnlock(data);
+          }
+        }
+        CloseClipboard();
+      }
+      int from = 0, to = 0;
+      self->selection(from, to);
+      if (from != to && !text.empty()) self->clear_range(from, to);
+      self->type_text(text);
+      return 0;
+    }
+    case WM_CUT:
+      SendMessageW(h, WM_COPY, 0, 0);
+      [[fallthrough]];
+    case WM_CLEAR: {
+      int from = 0, to = 0;
+      self->selection(from, to);
+      if (from != to) self->clear_range(from, to);
+      return 0;
+    }
+    case EM_REPLACESEL: {
+      std::string text = narrow(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
+      self->type_text(text);
+      return 0;
+    }
+    case WM_UNDO:
+    case EM_UNDO:
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(h, subclass_proc, 1);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(h, msg, wp, lp);
+}
+
+}  // namespace kit

@@ -1,0 +1,353 @@
+#include "ui/inputrec.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "kit/buttonbox.h"
+#include "kit/checkbox.h"
+#include "kit/combo.h"
+#include "kit/datebox.h"
+#include "kit/datepicker.h"
+#include "kit/editbox.h"
+#include "kit/flatbutton.h"
+#include "kit/later.h"
+#include "kit/maskedit.h"
+#include "kit/numedit.h"
+#include "kit/textbox.h"
+#include "kit/timepicker.h"
+#include "rt/failure.h"
+#include "rt/text.h"
+#include "ui/msgmy.h"
+#include "ui/names.h"
+#include "ui/winfuncs.h"
+
+namespace ui {
+
+RowKind row_kind(const rt::Value& initial, const Format& format) {
+  if (std::holds_alternative<rt::Absent>(initial)) return RowKind::Caption;
+  if (std::holds_alternative<bool>(initial)) return RowKind::Check;
+  if (std::holds_alternative<rt::Date>(initial)) return RowKind::Date;
+  if (std::holds_alternative<rt::Decimal>(initial)) {
+    if (auto* list = std::get_if<std::vector<std::string>>(&format)) return list->empty() ? RowKind::None : RowKind::List;
+    if (std::holds_alternative<std::string>(format)) return RowKind::Number;
+    return RowKind::None;
+  }
+  // A text.
+  if (auto* n = std::get_if<int>(&format)) {
+    if (*n <= 50) return RowKind::Text;
+    if (*n <= 100) return RowKind::WideText;
+    if (*n <= 200) return RowKind::ShortEdit;
+    return RowKind::LongEdit;
+  }
+  if (auto* s = std::get_if<std::string>(&format)) {
+    if (s->find('*') != std::string::npos) return RowKind::Password;
+    if (s->find(':') != std::string::npos) return RowKind::Time;
+    return RowKind::Mask;
+  }
+  if (std::holds_alternative<RowHandler>(format)) return RowKind::ButtonText;
+  return RowKind::None;
+}
+
+std::string control_name(int row) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "Control_%02d", row);
+  return buf;
+}
+
+std::string label_name(int row) { return "Label_" + std::to_string(row); }
+
+}  // namespace ui
+
+namespace {
+
+constexpr const char* kWindow = "WinInPut";
+
+std::string text_of(const rt::Value& v) {
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  return {};
+}
+
+// The state of the open dialog, shared by its handlers; lives as long as INPUTREC's call.
+struct Dialog {
+  std::vector<rt::Value> answers;
+  std::optional<std::vector<ui::Check>> valid;
+  std::optional<std::vector<std::string>> names;
+  std::optional<std::vector<std::optional<std::string>>> errors;
+};
+
+// A row's button: runs its handler; a returned text (without trailing blanks) replaces the row's.
+void run_row_handler(int row, const ui::RowHandler& handler) {
+  kit::Control* target = &kit::control(kWindow, ui::control_name(row));
+  HWND target_hwnd = target->hwnd();
+  std::optional<std::string> result = handler ? handler() : std::nullopt;
+  if (!result) return;
+  // The dialog is modal under whatever the handler opened, so the row is still there.
+  if (!IsWindow(target_hwnd) || kit::control_from_hwnd(target_hwnd) != target) return;
+  target->set_text(rt::rtrim(*result));
+}
+
+}  // namespace
+
+std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<std::string>& aLabels,
+                                const std::vector<rt::Value>& aInitValues, const std::vector<ui::Format>& aFormats,
+                                const std::optional<std::vector<ui::Check>>& aValid,
+                                const std::optional<std::vector<std::string>>& aVarNames,
+                                const std::optional<std::vector<std::optional<std::string>>>& aErrors,
+                                std::optional<int> nStyle, const std::optional<std::vector<std::string>>& aButtons,
+                                std::optional<double> nScale) {
+  rt::Proc proc("INPUTREC");
+  using ui::RowKind;
+  using ui::scaled;
+  // 1. Defaults.
+  std::vector<std::string> buttons =
+      aButtons && aButtons->size() >= 2 ? *aButtons : std::vector<std::string>{"Сохранить", "Отмена"};
+  const int style = nStyle.value_or(0);
+  const double s = nScale.value_or(1.0);
+  const int n = static_cast<int>(aLabels.size());
+  if (n > 99) throw rt::Failure("INPUTREC: " + std::to_string(n) + " rows, at most 99 fit the row names");
+  auto dlg = std::make_shared<Dialog>();
+  dlg->answers.assign(static_cast<std::size_t>(n), rt::Absent{});
+  dlg->valid = aValid;
+  dlg->names = aVarNames;
+  dlg->errors = aErrors;
+  const int W = scaled(330 * s);
+  const kit::Color c1 = ui::color(ACLR[0]), c2 = ui::color(ACLR[1]), c3 = ui::color(ACLR[2]);
+
+  // 2. The window.
+  kit::WindowSpec spec;
+  spec.name = kWindow;
+  spec.kind = kit::WindowKind::Modal;
+  spec.width = W;
+  spec.height = 50;
+  spec.background = c2;
+  spec.font = kit::Font{"Arial", 10};
+  spec.caption_bar = style == 0;
+  spec.system_menu = false;
+  spec.caption = style == 0 ? "   " + cDlgTitle : cDlgTitle;
+  kit::Window& w = kit::define_window(spec);
+  int y = 15;
+  if (style != 0) {
+    w.add<kit::Label>(kit::LabelSpec{.name = "lblTit", .x = 0, .y = 2, .width = W, .height = 20,
+                                     .text = cDlgTitle, .fore = kit::Color{255, 255, 255}, .back = c3,
+                                     .align = kit::Align::Centre, .vcentre = true,
+                                     .on_press = [] { MOVEACTIVEWINDOW(); }});
+    w.add<kit::Label>(kit::LabelSpec{.name = "Line1", .x = 0, .y = 23, .width = W, .height = 1, .back = c3});
+    y = 40;
+  }
+
+  // 3. The rows.
+  for (int i = 1; i <= n; ++i) {
+    const std::string& caption = aLabels[static_cast<std::size_t>(i - 1)];
+    rt::Value init = i <= static_cast<int>(aInitValues.size()) ? aInitValues[static_cast<std::size_t>(i - 1)]
+                                                               : rt::Value{rt::Absent{}};
+    ui::Format format = i <= static_cast<int>(aFormats.size()) ? aFormats[static_cast<std::size_t>(i - 1)]
+                                                               : ui::Format{};
+    RowKind kind = ui::row_kind(init, format);
+    const std::string lname = ui::label_name(i), cname = ui::control_name(i);
+    auto label = [&](int width, int height) {
+      w.add<kit::Label>(kit::LabelSpec{.name = lname, .x = 20, .y = y, .width = width, .height = height,
+                                       .text = caption, .back = c2});
+    };
+    int advance = 30;
+    switch (kind) {
+      case RowKind::Caption:
+        w.add<kit::Label>(kit::LabelSpec{.name = lname, .x = 10, .y = y, .width = W - 20, .height = 20,
+                                         .text = caption, .transparent = true, .align = kit::Align::Centre});
+        w.add<kit::Label>(kit::LabelSpec{.name = cname, .x = 1, .y = y, .width = 1, .height = 1, .transparent = true});
+        advance = 25;
+        break;
+      case RowKind::Check:
+        label(250, 30);
+        w.add<kit::CheckBox>(kit::CheckBoxSpec{.name = cname, .x = scaled(295 * s), .y = y - 5, .width = 20,
+                                               .value = std::get<bool>(init)});
+        break;
+      case RowKind::Date: {
+        label(scaled(190 * s), 30);
+        w.add<kit::DateBox>(kit::DateBoxSpec{.name = cname, .x = scaled(210 * s), .y = y,
+                                             .width = scaled(80 * s + 20 * (s - 1)),
+                                             .value = std::get<rt::Date>(init)});
+        std::string box = cname;
+        w.add<kit::DatePicker>(kit::DatePickerSpec{
+            .name = cname + "D", .x = scaled(290 * s + 20 * (s - 1)), .y = y, .width = 20,
+            .value = std::get<rt::Date>(init), .title_back = c3, .title_fore = kit::Color{255, 255, 255},
+            .text = kit::Color{0, 0, 0}, .on_change = [box] {
+              // The picker's date goes into the row's date box, which takes the focus.
+              auto& win = kit::window(kWindow);
+              auto& date_box = win.get<kit::DateBox>(box);
+              date_box.set_value(win.get<kit::DatePicker>(box + "D").value());
+              date_box.set_focus();
+              SendMessageW(date_box.hwnd(), EM_SETSEL, 0, 0);
+            }});
+        break;
+      }
+      case RowKind::List: {
+        const auto& items = std::get<std::vector<std::string>>(format);
+        std::size_t first = items.front().size();
+        int chosen = static_cast<int>(std::get<rt::Decimal>(init).rescaled(0).units());
+        if (first < 25) {
+          label(scaled(110 * s), 30);
+          w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
+                                           .drop_height = 500, .items = items, .value = chosen});
+        } else {
+          label(first > 25 ? scaled(200 * s) : scaled(110 * s), 20);
+          w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
+                                           .drop_height = 500, .items = items, .value = chosen});
+          advance = 50;
+        }
+        break;
+      }
+      case RowKind::Number:
+        label(scaled(190 * s), 30);
+        w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = cname, .x = scaled(210 * s), .y = y,
+                                                   .width = scaled(100 * s), .mask = std::get<std::string>(format),
+                                                   .value = std::get<rt::Decimal>(init)});
+        break;
+      case RowKind::Text:
+      case RowKind::Password:
+        label(scaled(110 * s), 30);
+        w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
+                                             .text = text_of(init), .password = kind == RowKind::Password});
+        break;
+      case RowKind::Mask:
+        label(scaled(110 * s), 30);
+        w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
+                                               .mask = std::get<std::string>(format), .text = text_of(init)});
+        break;
+      case RowKind::WideText:
+        label(scaled(290 * s), 20);
+        w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
+                                             .width = scaled(290 * s), .text = text_of(init)});
+        advance = 50;
+        break;
+      case RowKind::ShortEdit:
+        label(scaled(290 * s), 20);
+        w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
+                                             .height = 40, .text = text_of(init), .limit = 64738,
+                                             .scroll = kit::EditScroll::Horizontal});
+        advance = 70;
+        break;
+      case RowKind::LongEdit:
+        label(scaled(290 * s), 20);
+        w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
+                                             .height = 90, .text = text_of(init), .limit = std::get<int>(format),
+                                             .scroll = kit::EditScroll::Vertical});
+        advance = 114;
+        break;
+      case RowKind::Time:
+        label(scaled(190 * s), 30);
+        w.add<kit::TimePicker>(kit::TimePickerSpec{.name = cname, .x = scaled(210 * s), .y = y,
+                                                   .width = scaled(100 * s), .format = std::get<std::string>(format),
+                                                   .time = text_of(init)});
+        break;
+      case RowKind::ButtonText: {
+        label(scaled(110 * s), 30);
+        ui::RowHandler handler = std::get<ui::RowHandler>(format);
+        w.add<kit::ButtonBox>(kit::ButtonBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
+                                                 .width = scaled(290 * s), .text = text_of(init),
+                                                 .on_button = [i, handler] { run_row_handler(i, handler); }});
+        advance = 50;
+        break;
+      }
+      case RowKind::None: {
+        bool wide = false;
+        if (auto* num = std::get_if<int>(&format)) wide = *num > 50;
+        if (auto* list = std::get_if<std::vector<std::string>>(&format))
+          wide = !list->empty() && list->front().size() > 25;
+        label(scaled((wide ? 200 : 110) * s), 30);
+        break;
+      }
+    }
+    // A caption 30 high reaches into a control placed 20 below it: the control lies above it.
+    if (kit::Control* c = kind != RowKind::Caption ? w.find(cname) : nullptr)
+      SetWindowPos(w.control(lname).hwnd(), c->hwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    y += advance;
+  }
+
+  // 4, 5. The height and the buttons.
+  const int H = style == 0 ? y + 85 : y + 55;
+  w.resize(W, H);
+  w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_1", .x = W - 240, .y = y + 15, .width = 110,
+                                             .height = 25, .caption = buttons[0], .back = c1,
+                                             .on_click = [dlg] {
+                                               INPUTRECOK(dlg->answers, dlg->valid, dlg->names, dlg->errors);
+                                             }});
+  w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_2", .x = W - 125, .y = y + 15, .width = 110,
+                                             .height = 25, .caption = buttons[1], .back = c1,
+                                             .on_click = [dlg] {
+                                               for (auto& a : dlg->answers) a = rt::Absent{};
+                                               kit::window(kWindow).release();
+                                             }});
+  // 6. The frame.
+  if (style == 1) LBLBOX(w, "lblW", 0, 0, H - 2, W - 2, 2, {ACLR[2], ACLR[2]});
+
+  // 7. The focus on the first caption once the dialog is up; centred; modal.
+  if (n > 0) {
+    HWND first = w.control(ui::label_name(1)).hwnd();
+    kit::later([first] {
+      if (IsWindow(first)) SetFocus(first);
+    });
+  }
+  w.centre(kit::Centre::Screen);
+  w.activate();
+  return dlg->answers;
+}
+
+void INPUTRECOK(std::vector<rt::Value>& aAnswers, const std::optional<std::vector<ui::Check>>& aValid,
+                const std::optional<std::vector<std::string>>& aVarNames,
+                const std::optional<std::vector<std::optional<std::string>>>& aErrors) {
+  rt::Proc proc("INPUTRECOK");
+  kit::Window& w = kit::window(kWindow);
+  const int n = static_cast<int>(aAnswers.size());
+  // 1. Every row's answer, published under its name when there are checks.
+  for (int i = 1; i <= n; ++i) {
+    rt::Value v = rt::Absent{};
+    kit::Control* c = w.find(ui::control_name(i));
+    if (!c) {
+      // A row without an input control has nothing to read.
+    } else if (dynamic_cast<kit::Label*>(c)) {
+      v = std::string();
+    } else if (auto* cb = dynamic_cast<kit::CheckBox*>(c)) {
+      v = cb->value();
+    } else if (auto* db = dynamic_cast<kit::DateBox*>(c)) {
+      v = db->value();
+    } else if (auto* co = dynamic_cast<kit::Combo*>(c)) {
+      v = rt::Decimal::integer(co->value());
+    } else if (auto* nb = dynamic_cast<kit::NumericBox*>(c)) {
+      v = nb->value();
+    } else if (auto* tp = dynamic_cast<kit::TimePicker*>(c)) {
+      v = tp->value();
+    } else {
+      v = c->text();
+    }
+    aAnswers[static_cast<std::size_t>(i - 1)] = v;
+    if (aValid && aVarNames && i <= static_cast<int>(aVarNames->size()))
+      ui::detail::publish((*aVarNames)[static_cast<std::size_t>(i - 1)], v);
+  }
+  // 2. The checks, in row order; the first refusal stops the confirmation.
+  if (aValid) {
+    struct Forget {
+      ~Forget() { ui::detail::forget_unbound(); }
+    } forget;
+    for (int i = 1; i <= n && i <= static_cast<int>(aValid->size()); ++i) {
+      const ui::Check& check = (*aValid)[static_cast<std::size_t>(i - 1)];
+      if (!check || check()) continue;
+      if (aErrors && i <= static_cast<int>(aErrors->size()) && (*aErrors)[static_cast<std::size_t>(i - 1)])
+        MSGMY("Ошибка ввода ", *(*aErrors)[static_cast<std::size_t>(i - 1)], std::nullopt, 1);
+      kit::Control* c = kit::find_window(kWindow) ? kit::window(kWindow).find(ui::control_name(i)) : nullptr;
+      if (!c) return;
+      if (auto* tb = dynamic_cast<kit::TextBox*>(c))
+        tb->focus_and_select();
+      else if (auto* nb = dynamic_cast<kit::NumericBox*>(c))
+        nb->focus_and_select();
+      else if (auto* bb = dynamic_cast<kit::ButtonBox*>(c))
+        bb->focus_and_select();
+      else if (auto* me = dynamic_cast<kit::MaskEdit*>(c))
+        me->focus_and_select();
+      else
+        c->set_focus();
+      return;
+    }
+  }
+  // 3. Close the dialog.
+  w.release();
+}
