@@ -3,6 +3,7 @@
 // without crashing, reading out of bounds or running away with memory.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -22,6 +23,9 @@ namespace {
 const std::string& table_path() {
   static const std::string path =
       rt::os::temp_dir() + "korvell-dbf-fuzz-" + std::to_string(getpid()) + ".dbf";
+  // Registered after the name exists, so it runs before the name goes.
+  static const bool cleanup = std::atexit([] { std::remove(table_path().c_str()); }) == 0;
+  (void)cleanup;
   return path;
 }
 

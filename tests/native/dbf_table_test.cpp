@@ -513,6 +513,22 @@ TEST_F(DbfTable, FileNamesMatchWithoutCaseAndEitherSeparator) {
   }
 }
 
+TEST_F(DbfTable, RussianFileNames) {
+  // Names are the program's Windows-1251 text; on Windows they reach the file system as Unicode.
+  dbf::create_table(folder + "Банки", kOrgFields);
+  dbf::Table& t = ws.open(folder + "Банки", "BANKS", Access::ReadWrite);
+  t.append();
+  t.put("NAME_S", "Сбербанк");
+  ws.close_all();
+#ifdef _WIN32
+  EXPECT_TRUE(std::filesystem::exists(dir_ / std::filesystem::path(u8"Банки.dbf")));
+#else
+  EXPECT_TRUE(std::filesystem::exists(folder + "Банки.dbf"));
+#endif
+  dbf::Table& again = ws.open(folder + "Банки.DBF", "BANKS", Access::ReadOnly);
+  EXPECT_EQ(walk(again), std::vector<std::string>{"Сбербанк"});
+}
+
 TEST_F(DbfTable, AliasesAndTheCurrentTable) {
   dbf::create_table(folder + "payer", kOrgFields);
   dbf::create_table(folder + "recip", kOrgFields);
