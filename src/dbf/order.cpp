@@ -13,7 +13,7 @@ namespace dbf::detail {
 
 namespace {
 
-constexpr std::size_t kRunBytes = 4u << 20;     // memory for one sorted run
+std::size_t run_bytes = 4u << 20;               // memory for one sorted run
 constexpr std::size_t kReadBytes = 64u << 10;   // read buffer of one run while merging
 constexpr std::size_t kFanIn = 32;              // runs merged at once
 constexpr std::uint32_t kPageEntries = 4096;    // entries per cached page of the order file
@@ -151,6 +151,12 @@ void merge(rt::os::File& in, const std::vector<Run>& runs, std::size_t entry,
 
 }  // namespace
 
+std::size_t set_sort_memory(std::size_t bytes) {
+  std::size_t old = run_bytes;
+  run_bytes = bytes;
+  return old;
+}
+
 rt::os::File create_temp_file(const std::string& folder, const std::string& stem) {
   static std::atomic<unsigned> counter{0};
   auto seed = static_cast<unsigned long long>(
@@ -184,7 +190,7 @@ void Order::build(std::uint32_t count, const Scan& scan) {
   size_ = 0;
   file_.truncate(0);
   const std::size_t entry = key_length_ + 4;
-  const std::size_t per_run = std::max<std::size_t>(1, kRunBytes / entry);
+  const std::size_t per_run = std::max<std::size_t>(1, run_bytes / entry);
 
   TempFile work;
   std::vector<Run> runs;

@@ -493,6 +493,34 @@ TEST_F(DbfOrder, LargeTableSortsThroughSeveralRuns) {
   EXPECT_EQ(t.visible_position(), 12345u);
 }
 
+TEST_F(DbfOrder, MergesInSeveralPassesWhenMemoryIsSmall) {
+  // 2 KB runs of 12-byte entries (8-byte key, record number): 170 records a run, 59 runs, more
+  // than one merge pass.
+  std::size_t old = dbf::detail::set_sort_memory(2048);
+  dbf::create_table(folder + "pass", {{"KEY_", FieldType::Character, 30}, {"S_", FieldType::Numeric, 9, 2}});
+  dbf::Table& t = ws.open(folder + "pass", "PASS", Access::ReadWrite);
+  std::mt19937 rng(11);
+  std::vector<std::pair<Decimal, std::uint32_t>> expect;
+  for (std::uint32_t i = 1; i <= 10000; ++i) {
+    Decimal v = Decimal::kopecks(static_cast<std::int64_t>(rng() % 2000) - 1000);
+    t.append();
+    t.put("S_", v);
+    expect.emplace_back(v, i);
+  }
+  std::stable_sort(expect.begin(), expect.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  try {
+    t.set_order("S_");
+  } catch (...) {
+    dbf::detail::set_sort_memory(old);
+    throw;
+  }
+  dbf::detail::set_sort_memory(old);
+  std::vector<std::uint32_t> got = recnos(t);
+  ASSERT_EQ(got.size(), expect.size());
+  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expect[i].second) << i;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Names, aliases, the current table, exclusive opening
 
