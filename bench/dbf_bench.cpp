@@ -1,6 +1,6 @@
 // The table engine on order tables of the register's shape, 100,000 and 1,000,000 orders:
-// open + pack (about 1% deleted), a full pass reading every field, a search for a late record
-// and a temporary order on the 210-character purpose.
+// open + pack (about 1% deleted), a full pass reading every field, a search for a late record,
+// a temporary order on the 210-character purpose and browse pages drawn in a temporary order.
 //
 //   dbf_bench generate <folder> <orders>...   writes <folder>/regpay<orders>.dbf once
 //   dbf_bench [benchmark flags]               runs over the tables in $KORVELL_BENCH_DATA
@@ -172,6 +172,25 @@ void BM_TemporaryOrder(benchmark::State& state, std::uint32_t orders) {
   report_memory(state);
 }
 
+// A browse drawing pages of 30 rows at spread positions, in the temporary order, with the
+// table's 1% of deleted records hidden.
+void BM_BrowsePages(benchmark::State& state, std::uint32_t orders) {
+  dbf::Workspace ws;
+  dbf::Table& t = ws.open(table_file(orders), "PLT", dbf::Access::ReadOnly);
+  t.set_order("N_POR");
+  std::uint32_t visible = t.visible_count();
+  std::mt19937 rng(5);
+  for (auto _ : state) {
+    std::uint32_t top = 1 + rng() % (visible - 30);
+    for (std::uint32_t row = 0; row < 30; ++row) {
+      t.go_visible(top + row);
+      benchmark::DoNotOptimize(t.get_text("NAZNACH_"));
+      benchmark::DoNotOptimize(t.visible_position());
+    }
+  }
+  report_memory(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +211,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
     benchmark::RegisterBenchmark(("temporary_order/" + n).c_str(), BM_TemporaryOrder, orders)
         ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+    benchmark::RegisterBenchmark(("browse_page_of_30/" + n).c_str(), BM_BrowsePages, orders)
+        ->Unit(benchmark::kMicrosecond)->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

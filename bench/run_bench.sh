@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks the table engine on order tables of 100,000 and 1,000,000 orders and puts the
 # figures beside an independent reader and the floor of a copy, all in the same run:
-#   - dbf_bench (Google Benchmark): open + pack, full pass, search for a late record, temporary order
+#   - dbf_bench (Google Benchmark): open + pack, full pass, search for a late record, temporary order,
+#     browse pages
 #   - the same full pass with /usr/bin/python3 + dbfread over the same files, and the ratio
 #   - the time to copy each file with cp (what a pack cannot beat)
 #   - the peak memory of the benchmark process (/usr/bin/time -v)
@@ -43,7 +44,7 @@ PY
   t0=$(date +%s.%N); cp "$f" "$data/copy.dbf"; sync "$data/copy.dbf"; t1=$(date +%s.%N); rm -f "$data/copy.dbf"
   /usr/bin/python3 - "$json" "$n" "$py_s" "$py_n" "$t0:$t1" "$(stat -c %s "$f")" <<'PY'
 import json, sys
-runs = {b["run_name"].split("/iterations")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+runs = {b["run_name"].split("/iterations")[0].removesuffix("/real_time"): b for b in json.load(open(sys.argv[1]))["benchmarks"]}
 n, py_s, py_n, size = sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[6])
 t0, t1 = map(float, sys.argv[5].split(":"))
 cp_s = t1 - t0
@@ -53,6 +54,7 @@ print(f"{n} orders ({size / 1e6:.0f} MB, {py_n} live records):")
 print(f"  full pass: engine {ours:.3f} s, dbfread {py_s:.3f} s, dbfread / engine = {py_s / ours:.1f}")
 print(f"  open + pack {ms('open_pack') / 1000:.3f} s, cp + sync of the file {cp_s:.3f} s")
 print(f"  search of a late record {ms('locate_late') / 1000:.3f} s, temporary order on NAZNACH_ {ms('temporary_order') / 1000:.3f} s")
+print(f"  a browse page of 30 rows in a temporary order {ms('browse_page_of_30'):.0f} us")
 PY
 done
 echo "peak memory of the benchmark process: $((peak_kb / 1024)) MB"
