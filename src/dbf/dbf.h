@@ -22,6 +22,7 @@
 
 namespace dbf {
 
+// Float fields ('F') of other writers open as Numeric: the same text, the same rules.
 enum class FieldType : char { Character = 'C', Numeric = 'N', Date = 'D', Logical = 'L' };
 
 struct FieldSpec {
