@@ -9,7 +9,7 @@ EditBox::EditBox(Window& window, const EditBoxSpec& spec) : Control(window, spec
 void EditBox::create() {
   DWORD style = WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN;
   switch (spec_.scroll) {
-    case EditScroll::Horizontal: style |= WS_HSCROLL | ES_AUTOHSCROLL; break;
+    case EditScroll::Horizontal: style |= WS_HSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL; break;
     case EditScroll::Vertical: style |= WS_VSCROLL | ES_AUTOVSCROLL; break;
     case EditScroll::None: style |= ES_AUTOVSCROLL; break;
   }

@@ -257,9 +257,21 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
         break;
       }
     }
-    // A caption 30 high reaches into a control placed 20 below it: the control lies above it.
-    if (kit::Control* c = kind != RowKind::Caption ? w.find(cname) : nullptr)
-      SetWindowPos(w.control(lname).hwnd(), c->hwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // A caption 30 high reaches into a control placed 20 below it: the caption shows only
+    // outside the control, which stays whole (the tab order keeps the caption before it).
+    if (kit::Control* c = kind != RowKind::Caption ? w.find(cname) : nullptr) {
+      kit::Control& l = w.control(lname);
+      RECT lr{l.col(), l.row(), l.col() + l.width(), l.row() + l.height()};
+      RECT cr{c->col(), c->row(), c->col() + c->width(), c->row() + c->height()}, common{};
+      if (IntersectRect(&common, &lr, &cr)) {
+        HRGN shown = CreateRectRgn(0, 0, l.width(), l.height());
+        HRGN hidden = CreateRectRgn(common.left - lr.left, common.top - lr.top, common.right - lr.left,
+                                    common.bottom - lr.top);
+        CombineRgn(shown, shown, hidden, RGN_DIFF);
+        DeleteObject(hidden);
+        SetWindowRgn(l.hwnd(), shown, FALSE);  // the window owns the region from now on
+      }
+    }
     y += advance;
   }
 

@@ -58,6 +58,17 @@ void press(kit::Control& button) { PostMessageW(button.hwnd(), BM_CLICK, 0, 0); 
 
 std::string text_of(const Value& v) { return std::get<std::string>(v); }
 
+// The name of the control that has the focus, for messages.
+std::string focus_name() {
+  HWND f = GetFocus();
+  kit::Control* c = kit::control_from_hwnd(f);
+  if (!c) c = kit::control_from_hwnd(GetParent(f));
+  if (c) return c->name();
+  wchar_t cls[64] = {};
+  GetClassNameW(f, cls, 64);
+  return "(" + kit::narrow(cls) + ")";
+}
+
 // Where a control stands in its window's client area.
 struct Place {
   int x, y, w, h;
@@ -91,6 +102,17 @@ std::vector<Value> ask(std::function<void(kit::Window&)> step, Args&&... args) {
   std::vector<Value> answers;
   kit::run([&] {
     when_active("WinInPut", std::move(step));
+    answers = INPUTREC(std::forward<Args>(args)...);
+  });
+  return answers;
+}
+
+// The same with several steps on "WinInPut", run one per activation in this order.
+template <class... Args>
+std::vector<Value> ask_steps(std::vector<kit::script::WindowStep> steps, Args&&... args) {
+  std::vector<Value> answers;
+  kit::run([&] {
+    for (auto& s : steps) when_active("WinInPut", std::move(s));
     answers = INPUTREC(std::forward<Args>(args)...);
   });
   return answers;
@@ -478,3 +500,375 @@ TEST_F(DialogTest, ARowsButtonHandlerSetsItsRowOnlyWhenItReturnsAText) {
   }
 }
 
+
+TEST_F(DialogTest, RowKindsAreChosenFromTheInitialValueThenTheFormat) {
+  using K = ui::RowKind;
+  const ui::RowHandler handler = [] { return std::nullopt; };
+  struct Case {
+    Value init;
+    ui::Format format;
+    K kind;
+  };
+  const std::string text = "t";
+  const Decimal one = Decimal::integer(1);
+  const Case cases[] = {
+      {Absent{}, 30, K::Caption},
+      {Absent{}, handler, K::Caption},
+      {true, std::string("*"), K::Check},
+      {Date{}, std::vector<std::string>{"a"}, K::Date},
+      {one, std::vector<std::string>{"a"}, K::List},
+      {one, std::string("99.9"), K::Number},
+      {one, 30, K::None},
+      {one, std::vector<std::string>{}, K::None},
+      {text, 0, K::Text},
+      {text, 50, K::Text},
+      {text, 51, K::WideText},
+      {text, 100, K::WideText},
+      {text, 101, K::ShortEdit},
+      {text, 200, K::ShortEdit},
+      {text, 201, K::LongEdit},
+      {text, std::string("***"), K::Password},
+      {text, std::string("HH:mm*ss"), K::Password},
+      {text, std::string("HH:mm:ss"), K::Time},
+      {text, std::string("!!.99.9999"), K::Mask},
+      {text, handler, K::ButtonText},
+      {text, std::vector<std::string>{"a"}, K::None},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(i++);
+    EXPECT_EQ(ui::row_kind(c.init, c.format), c.kind);
+  }
+  EXPECT_EQ(ui::control_name(7), "Control_07");
+  EXPECT_EQ(ui::control_name(12), "Control_12");
+  EXPECT_EQ(ui::label_name(7), "Label_7");
+  EXPECT_EQ(ui::label_name(12), "Label_12");
+}
+
+TEST_F(DialogTest, EveryRowKindItsPlaceAtScaleOneAndAHalfAndItsAnswer) {
+  int pressed = 0;
+  const std::vector<std::string> labels{"Раздел", "Флажок", "Дата", "Список", "Число", "Текст", "Широкий текст",
+                                        "Короткий", "Длинный", "Пароль", "Время", "Маска", "С кнопкой", "Без поля"};
+  const std::vector<Value> init{Absent{},
+                                true,
+                                Date::from_ymd(2024, 5, 6),
+                                Decimal::integer(2),
+                                Decimal(125, 1),
+                                std::string("abc  "),
+                                std::string(),
+                                std::string(),
+                                std::string(),
+                                std::string("secret"),
+                                std::string("13:45:10"),
+                                std::string(),
+                                std::string("x"),
+                                Decimal::integer(1)};
+  const std::vector<ui::Format> formats{0,
+                                        0,
+                                        0,
+                                        std::vector<std::string>{"Да", "Нет"},
+                                        std::string("99.9"),
+                                        50,
+                                        51,
+                                        101,
+                                        201,
+                                        std::string("***"),
+                                        std::string("HH:mm:ss"),
+                                        std::string("!!.99.9999"),
+                                        ui::RowHandler([&] {
+                                          ++pressed;
+                                          return std::nullopt;
+                                        }),
+                                        30};
+  auto answers = ask(
+      [&](kit::Window& w) {
+        EXPECT_EQ(w.width(), 495);
+        EXPECT_EQ(w.height(), 594 + 85);
+        const std::pair<const char*, Place> places[] = {
+            {"Label_1", {10, 15, 475, 20}},     {"Control_01", {1, 15, 1, 1}},
+            {"Label_2", {20, 40, 250, 30}},     {"Control_02", {443, 35, 20, 28}},
+            {"Label_3", {20, 70, 285, 30}},     {"Control_03", {315, 70, 130, 24}},
+            {"Control_03D", {445, 70, 20, 24}}, {"Label_4", {20, 100, 165, 30}},
+            {"Label_5", {20, 130, 285, 30}},    {"Control_05", {315, 130, 150, 24}},
+            {"Label_6", {20, 160, 165, 30}},    {"Control_06", {195, 160, 270, 24}},
+            {"Label_7", {20, 190, 435, 20}},    {"Control_07", {30, 210, 435, 24}},
+            {"Label_8", {20, 240, 435, 20}},    {"Control_08", {30, 260, 435, 40}},
+            {"Label_9", {20, 310, 435, 20}},    {"Control_09", {30, 330, 435, 90}},
+            {"Control_10", {195, 424, 270, 24}}, {"Control_11", {315, 454, 150, 24}},
+            {"Control_12", {195, 484, 270, 24}}, {"Label_13", {20, 514, 165, 30}},
+            {"Control_13", {30, 534, 435, 24}}, {"Label_14", {20, 564, 165, 30}},
+            {"BUTTON_1", {255, 609, 110, 25}},  {"BUTTON_2", {370, 609, 110, 25}},
+        };
+        for (const auto& [name, p] : places) EXPECT_EQ(place(w, name), p) << name;
+        Place list = place(w, "Control_04");
+        EXPECT_EQ((std::pair{list.x, list.y}), (std::pair{195, 100}));
+        EXPECT_EQ(list.w, 270);
+        EXPECT_EQ(w.find("Control_14"), nullptr);  // a pairing outside the table: no control
+        EXPECT_TRUE(GetWindowLongW(w.control("Control_10").hwnd(), GWL_STYLE) & ES_PASSWORD);
+        EXPECT_TRUE(GetWindowLongW(w.control("Control_08").hwnd(), GWL_STYLE) & WS_HSCROLL);
+        EXPECT_FALSE(GetWindowLongW(w.control("Control_08").hwnd(), GWL_STYLE) & WS_VSCROLL);
+        EXPECT_TRUE(GetWindowLongW(w.control("Control_09").hwnd(), GWL_STYLE) & WS_VSCROLL);
+        EXPECT_FALSE(GetWindowLongW(w.control("Control_09").hwnd(), GWL_STYLE) & WS_HSCROLL);
+        EXPECT_EQ(w.get<kit::EditBox>("Control_08").limit(), 64738);
+        EXPECT_EQ(w.get<kit::EditBox>("Control_09").limit(), 201);
+        EXPECT_EQ(SendMessageW(w.control("Control_06").hwnd(), EM_GETLIMITTEXT, 0, 0), 255);
+        EXPECT_EQ(w.control("Control_05").text(), "12.5");
+        EXPECT_EQ(w.control("Control_04").text(), "Нет");
+        harness::screenshot(w.hwnd(), "inputrec-every-kind");
+        // The user's changes.
+        SendMessageW(w.control("Control_02").hwnd(), BM_CLICK, 0, 0);
+        SendMessageW(w.control("Control_04").hwnd(), CB_SETCURSEL, 0, 0);
+        w.get<kit::NumericBox>("Control_05").focus_and_select();
+        type(w.control("Control_05"), "7.25");  // the second decimal is refused
+        SendMessageW(w.control("Control_06").hwnd(), EM_SETSEL, 5, 5);
+        type(w.control("Control_06"), "d");
+        type(w.control("Control_07"), "широкий");
+        type(w.control("Control_08"), "a");
+        type(w.control("Control_08"), "\r");  // Enter: a new line
+        type(w.control("Control_08"), "b");
+        type(w.control("Control_12"), "мс012024");
+        SendMessageW(w.get<kit::ButtonBox>("Control_13").button(), BM_CLICK, 0, 0);
+        press(w.control("BUTTON_1"));
+      },
+      "Все виды строк", labels, init, formats, std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt, 1.5);
+  ASSERT_EQ(answers.size(), 14u);
+  EXPECT_EQ(text_of(answers[0]), "");
+  EXPECT_EQ(std::get<bool>(answers[1]), false);
+  EXPECT_EQ(std::get<Date>(answers[2]), Date::from_ymd(2024, 5, 6));
+  EXPECT_EQ(std::get<Decimal>(answers[3]), Decimal::integer(1));
+  EXPECT_EQ(std::get<Decimal>(answers[4]), Decimal(72, 1));
+  EXPECT_EQ(text_of(answers[5]), "abc  d");
+  EXPECT_EQ(text_of(answers[6]), "широкий");
+  EXPECT_EQ(text_of(answers[7]), "a\r\nb");
+  EXPECT_EQ(text_of(answers[8]), "");
+  EXPECT_EQ(text_of(answers[9]), "secret");
+  EXPECT_EQ(text_of(answers[10]), "13:45:10");
+  EXPECT_EQ(text_of(answers[11]), "МС.01.2024");
+  EXPECT_EQ(text_of(answers[12]), "x");
+  EXPECT_TRUE(rt::is_absent(answers[13]));
+  EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(DialogTest, AListRowStandsBelowItsCaptionFromTwentyFiveCharacters) {
+  struct Case {
+    std::size_t first;
+    Place label, list;
+    int height;
+  };
+  const Case cases[] = {
+      {24, {20, 15, 110, 30}, {130, 15, 180, 0}, 130},
+      {25, {20, 15, 110, 20}, {20, 35, 290, 0}, 150},
+      {26, {20, 15, 200, 20}, {20, 35, 290, 0}, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    auto answers = ask(
+        [&](kit::Window& w) {
+          EXPECT_EQ(place(w, "Label_1"), c.label);
+          Place list = place(w, "Control_01");
+          list.h = 0;
+          EXPECT_EQ(list, c.list);
+          EXPECT_EQ(w.height(), c.height);
+          EXPECT_EQ(w.control("Control_01").text(), "");  // 0 chooses nothing
+          press(w.control("BUTTON_1"));
+        },
+        "Список", std::vector<std::string>{"Наименование архива"}, std::vector<Value>{Decimal::integer(0)},
+        std::vector<ui::Format>{std::vector<std::string>{std::string(c.first, 'a'), "b"}});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(std::get<Decimal>(answers[0]), Decimal::integer(0));
+  }
+}
+
+TEST_F(DialogTest, CancelAndAltF4AnswerEveryRowAbsent) {
+  const std::vector<std::string> labels{"Наименование", "К Б К"};
+  const std::vector<Value> init{std::string("a"), std::string("b")};
+  const std::vector<ui::Format> formats{30, 30};
+  auto cancelled = ask(
+      [](kit::Window& w) {
+        type(w.control("Control_01"), "набрано");
+        press(w.control("BUTTON_2"));
+      },
+      "Код бюджетной классификации", labels, init, formats);
+  EXPECT_EQ(cancelled, (std::vector<Value>{Absent{}, Absent{}}));
+  auto closed = ask(
+      [](kit::Window& w) {
+        w.control("Control_02").set_focus();
+        type(w.control("Control_02"), "набрано");
+        post_alt_f4(GetFocus());
+      },
+      "Код бюджетной классификации", labels, init, formats);
+  EXPECT_EQ(closed, (std::vector<Value>{Absent{}, Absent{}}));
+}
+
+TEST_F(DialogTest, ACheckRefusingRowThreeOfFiveKeepsTheDialogOpenWithEveryAnswerRead) {
+  std::vector<int> checked;
+  Value kept;  // a value of the caller's, bound to the name of row 5
+  ui::NameBinding binding("cFive", kept);
+  std::vector<Value> seen_by_check;
+  auto check = [&](int row, bool pass) {
+    return ui::Check([&checked, &seen_by_check, row, pass] {
+      checked.push_back(row);
+      if (row == 3)
+        for (const char* n : {"cOne", "cTwo", "cThree", "cFour", "CFIVE"}) seen_by_check.push_back(ui::named_value(n));
+      return pass;
+    });
+  };
+  std::string error_title, error_text;
+  when_active("WinMsg", [&](kit::Window& box) {
+    error_title = box.control("lblTit").text();
+    error_text = box.control("lblMess").text();
+    press(box.control("But1"));
+  });
+  // After the error box: the focus on row 3, its text selected from the mask's first input place.
+  auto after_error = [&](kit::Window& w) {
+    auto& row3 = w.control("Control_03");
+    EXPECT_EQ(GetFocus(), row3.hwnd());
+    DWORD a = 0, b = 0;
+    SendMessageW(row3.hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 7u);
+    press(w.control("BUTTON_2"));
+  };
+  auto answers = ask_steps(
+      {[](kit::Window& w) {
+         type(w.control("Control_01"), "один");
+         type(w.control("Control_03"), "12345");
+         press(w.control("BUTTON_1"));
+       },
+       after_error},
+      "Проверки", std::vector<std::string>{"1", "2", "3", "4", "5"},
+      std::vector<Value>{std::string(), Decimal::integer(1), std::string(), true, Date::from_ymd(2024, 1, 2)},
+      std::vector<ui::Format>{30, std::vector<std::string>{"x", "y"}, std::string("(99999)"), 0, 0},
+      std::vector<ui::Check>{check(1, true), nullptr, check(3, false), check(4, true), check(5, true)},
+      std::vector<std::string>{"cOne", "cTwo", "cThree", "cFour", "cFive"},
+      std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, "Неверный код", std::nullopt, "x"});
+  EXPECT_EQ(checked, (std::vector<int>{1, 3}));  // rows 4 and 5 were not checked
+  EXPECT_EQ(error_title, "Ошибка ввода ");
+  EXPECT_EQ(error_text, "Неверный код");
+  ASSERT_EQ(seen_by_check.size(), 5u);  // every row was published before the first check
+  EXPECT_EQ(text_of(seen_by_check[0]), "один");
+  EXPECT_EQ(std::get<Decimal>(seen_by_check[1]), Decimal::integer(1));
+  EXPECT_EQ(text_of(seen_by_check[2]), "(12345)");
+  EXPECT_EQ(std::get<bool>(seen_by_check[3]), true);
+  EXPECT_EQ(std::get<Date>(seen_by_check[4]), Date::from_ymd(2024, 1, 2));
+  // The caller's bound value keeps its answer; a name nobody bound is gone after the confirmation.
+  EXPECT_EQ(std::get<Date>(kept), Date::from_ymd(2024, 1, 2));
+  EXPECT_FALSE(ui::name_exists("cOne"));
+  // The later Cancel emptied the list.
+  EXPECT_EQ(answers, std::vector<Value>(5, Value{Absent{}}));
+}
+
+TEST_F(DialogTest, ARefusedRowWithoutErrorTextTakesTheFocusSilentlyAndAFixedRowPasses) {
+  bool fixed = false;
+  when_active("WinMsg", [](kit::Window& box) {
+    ADD_FAILURE() << "no error box is shown";
+    press(box.control("But1"));
+  });
+  auto answers = ask(
+      [&](kit::Window& w) {
+        type(w.control("Control_01"), "abc");
+        w.control("Control_02").set_focus();
+        press(w.control("BUTTON_1"));
+        kit::script::post(w, [&](kit::Window& w2) {
+          EXPECT_TRUE(w2.alive());
+          EXPECT_EQ(GetFocus(), w2.control("Control_01").hwnd());
+          DWORD a = 0, b = 0;
+          SendMessageW(w2.control("Control_01").hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a),
+                       reinterpret_cast<LPARAM>(&b));
+          EXPECT_EQ(a, 0u);
+          EXPECT_EQ(b, 3u);
+          fixed = true;
+          press(w2.control("BUTTON_1"));
+        });
+      },
+      "Проверки", std::vector<std::string>{"1", "2"}, std::vector<Value>{std::string(), std::string("b")},
+      std::vector<ui::Format>{30, 30}, std::vector<ui::Check>{[&] { return fixed; }, nullptr},
+      std::vector<std::string>{"c1", "c2"});
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(text_of(answers[0]), "abc");
+  EXPECT_EQ(text_of(answers[1]), "b");
+  kit::script::reset();  // the error box never came
+}
+
+TEST_F(DialogTest, NinetyNineRowsEachWithANameOfItsOwn) {
+  std::vector<std::string> labels;
+  std::vector<Value> init;
+  std::vector<ui::Format> formats;
+  for (int i = 1; i <= 99; ++i) {
+    labels.push_back("Строка " + std::to_string(i));
+    init.push_back(std::to_string(i));
+    formats.push_back(30);
+  }
+  auto answers = ask(
+      [](kit::Window& w) {
+        EXPECT_EQ(w.control("Control_99").text(), "99");
+        EXPECT_EQ(w.control("Label_99").text(), "Строка 99");
+        EXPECT_EQ(w.control("Control_09").text(), "9");
+        EXPECT_EQ(place(w, "Control_99").y, 15 + 98 * 30);
+        press(w.control("BUTTON_1"));
+      },
+      "99 строк", labels, init, formats);
+  ASSERT_EQ(answers.size(), 99u);
+  for (int i = 1; i <= 99; ++i) EXPECT_EQ(text_of(answers[static_cast<std::size_t>(i - 1)]), std::to_string(i));
+}
+
+TEST_F(DialogTest, EnterMovesToTheNextControlWhileTheSettingIsOn) {
+  auto answers = ask(
+      [](kit::Window& w) {
+        EXPECT_EQ(GetFocus(), w.control("Label_1").hwnd());
+        post_key(GetFocus(), VK_RETURN);  // on the caption: nothing
+        post_key(GetFocus(), VK_TAB);     // the first Tab reaches the first input control
+        kit::script::sequence(w, {
+            [](kit::Window&) {},  // the dialog manager's move of the focus arrives as a message
+            [](kit::Window& w2) {
+              EXPECT_EQ(GetFocus(), w2.control("Control_01").hwnd()) << focus_name();
+              post_key(GetFocus(), VK_RETURN);
+            },
+            [](kit::Window& w2) {
+              // The text box with a button: Enter moves on and does not press the small button.
+              EXPECT_EQ(GetFocus(), w2.control("Control_02").hwnd());
+              post_key(GetFocus(), VK_RETURN);
+            },
+            [](kit::Window& w2) {
+              // The edit box: Enter starts a new line.
+              EXPECT_EQ(GetFocus(), w2.control("Control_03").hwnd());
+              type(w2.control("Control_03"), "один");
+              post_key(GetFocus(), VK_RETURN);
+            },
+            [](kit::Window&) {},  // the character that Enter makes is posted in turn
+            [](kit::Window& w2) {
+              EXPECT_EQ(GetFocus(), w2.control("Control_03").hwnd());
+              type(w2.control("Control_03"), "2");
+              w2.control("Control_04").set_focus();
+            },
+            [](kit::Window& w2) {
+              EXPECT_EQ(GetFocus(), w2.control("Control_04").hwnd());
+              kit::settings().enter_moves_focus = false;
+              post_key(GetFocus(), VK_RETURN);
+            },
+            [](kit::Window& w2) {
+              EXPECT_EQ(GetFocus(), w2.control("Control_04").hwnd());
+              kit::settings().enter_moves_focus = true;
+              post_key(GetFocus(), VK_RETURN);
+            },
+            [](kit::Window& w2) {
+              EXPECT_EQ(GetFocus(), w2.control("Control_04D").hwnd());  // the date row's picker
+              post_key(GetFocus(), VK_RETURN);
+            },
+            [](kit::Window& w2) {
+              EXPECT_EQ(GetFocus(), w2.control("BUTTON_1").hwnd());
+              post_key(GetFocus(), VK_RETURN);  // a focused button is pressed by Enter
+            },
+        });
+      },
+      "Клавиши", std::vector<std::string>{"Первая", "С кнопкой", "Правка", "Дата"},
+      std::vector<Value>{std::string(), std::string(), std::string(), Date::from_ymd(2024, 2, 29)},
+      std::vector<ui::Format>{30, ui::RowHandler([]() -> std::optional<std::string> {
+                                ADD_FAILURE() << "the small button was pressed";
+                                return std::nullopt;
+                              }),
+                              300, 0});
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(text_of(answers[2]), "один\r\n2");
+  EXPECT_EQ(std::get<Date>(answers[3]), Date::from_ymd(2024, 2, 29));
+}
