@@ -3,6 +3,8 @@
 // window functions (frame labels, drag, pop-up menu, closing windows, shortcut, cross pointer).
 #include <cmath>
 #include <functional>
+#include <objbase.h>
+#include <oleauto.h>
 
 #include "harness.h"
 #include "kit/buttonbox.h"
@@ -871,4 +873,363 @@ TEST_F(DialogTest, EnterMovesToTheNextControlWhileTheSettingIsOn) {
   ASSERT_EQ(answers.size(), 4u);
   EXPECT_EQ(text_of(answers[2]), "один\r\n2");
   EXPECT_EQ(std::get<Date>(answers[3]), Date::from_ymd(2024, 2, 29));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The kit's input boxes, typed character by character.
+
+namespace {
+// A window with one control, kept open for the step.
+template <class C, class Spec>
+void with_control(const Spec& spec, std::function<void(C&)> step) {
+  kit::run([&] {
+    kit::WindowSpec ws{.name = "Boxes", .caption = "Поля", .width = 400, .height = 150};
+    ws.font = kit::Font{"Arial", 10};
+    kit::Window& w = kit::define_window(ws);
+    C& c = w.add<C>(spec);
+    when_active("Boxes", [&](kit::Window& win) {
+      c.set_focus();
+      step(c);
+      kit::script::close(win);
+    });
+    w.activate();
+  });
+}
+}  // namespace
+
+TEST_F(DialogTest, CharacterMaskBoxesTakeOnlyWhatTheirMaskAllowsAndKeepItsLength) {
+  struct Case {
+    std::string mask, typed, shown;
+  };
+  const Case cases[] = {
+      {"99.99.9999", "01022024", "01.02.2024"},
+      {"99.99.9999", "01.02.2024", "01.02.2024"},  // the fixed characters typed step over
+      {"99.99.9999", "1x2", "12.  .    "},
+      {"99.99.9999", "1234567890123", "12.34.5678"},
+      {"!!.99.9999", "мс012024", "МС.01.2024"},
+      {"!!.99.9999", "q1", "Q1.  .    "},
+      {"AAA", "a1бВ", "aбВ"},
+      {"NN-N", "ё9z", "ё9-z"},
+      {"9 9", "12", "1 2"},
+      {"99999999999", "4570100000", "4570100000 "},
+      {"99", "7", "7 "},
+      {"(999)", "-5", "(5  )"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask + " <- " + harness::utf8(c.typed));
+    with_control<kit::MaskEdit>(kit::MaskEditSpec{.name = "txt", .mask = c.mask}, [&](kit::MaskEdit& box) {
+      EXPECT_EQ(box.text().size(), c.mask.size());
+      SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
+      type(box, c.typed);
+      EXPECT_EQ(box.text(), c.shown);
+    });
+  }
+  // Backspace and Delete blank positions; the length and the fixed characters stay.
+  with_control<kit::MaskEdit>(kit::MaskEditSpec{.name = "txt", .mask = "99.99.9999", .text = "01.02.2024"},
+                              [](kit::MaskEdit& box) {
+                                SendMessageW(box.hwnd(), EM_SETSEL, 3, 3);
+                                SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);  // the "." is passed over
+                                EXPECT_EQ(box.text(), "0 .02.2024");
+                                SendMessageW(box.hwnd(), EM_SETSEL, 6, 6);
+                                SendMessageW(box.hwnd(), WM_KEYDOWN, VK_DELETE, 1);
+                                EXPECT_EQ(box.text(), "0 .02. 024");
+                                SendMessageW(box.hwnd(), EM_SETSEL, 0, -1);
+                                SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
+                                EXPECT_EQ(box.text(), "  .  .    ");
+                                box.set_text("3112");  // set from outside: fitted by position
+                                EXPECT_EQ(box.text(), "31.2 .    ");
+                                box.focus_and_select();
+                              });
+}
+
+TEST_F(DialogTest, DateBoxesYieldTheEmptyDateForBlankOrImpossibleDates) {
+  struct Case {
+    std::string typed;
+    Date value;
+  };
+  const Case cases[] = {
+      {"29022024", Date::from_ymd(2024, 2, 29)},
+      {"29022023", Date{}},
+      {"31042024", Date{}},
+      {"0101", Date{}},
+      {"", Date{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    with_control<kit::DateBox>(kit::DateBoxSpec{.name = "txtDate", .value = Date::from_ymd(2020, 5, 5)},
+                               [&](kit::DateBox& box) {
+                                 EXPECT_EQ(box.text(), "05.05.2020");
+                                 SendMessageW(box.hwnd(), EM_SETSEL, 0, -1);
+                                 SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
+                                 type(box, c.typed);
+                                 EXPECT_EQ(box.value(), c.value);
+                               });
+  }
+}
+
+TEST_F(DialogTest, NumericBoxesShowTheMaskDecimalsAndRefuseWhatTheMaskCannotHold) {
+  struct Case {
+    std::string mask;
+    Decimal initial;
+    std::string shown;
+    std::string typed;
+    Decimal value;
+    std::string after;  // shown once the box has lost the focus
+  };
+  const Case cases[] = {
+      {"99.9", Decimal(), "0.0", "12.5", Decimal(125, 1), "12.5"},
+      {"99.9", Decimal(), "0.0", "123", Decimal(120, 1), "12.0"},
+      {"99.9", Decimal(), "0.0", "1,75", Decimal(17, 1), "1.7"},
+      {"99.9", Decimal(200, 1), "20.0", "", Decimal(0, 1), "0.0"},
+      {"99999999.99", Decimal::kopecks(150), "1.50", "12345678.905", Decimal::kopecks(1234567890), "12345678.90"},
+      {"99999999.99", Decimal(), "0.00", "-7a.1", Decimal::kopecks(710), "7.10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask + " <- " + c.typed);
+    with_control<kit::NumericBox>(kit::NumericBoxSpec{.name = "txtSum", .mask = c.mask, .value = c.initial},
+                                  [&](kit::NumericBox& box) {
+                                    EXPECT_EQ(box.text(), c.shown);
+                                    box.focus_and_select();
+                                    SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
+                                    type(box, c.typed);
+                                    EXPECT_EQ(box.value(), c.value);
+                                    SetFocus(nullptr);
+                                    EXPECT_EQ(box.text(), c.after);
+                                  });
+  }
+}
+
+TEST_F(DialogTest, TheDatePickerWritesItsDateIntoTheRowsDateBox) {
+  auto answers = ask_steps(
+      {[](kit::Window& w) {
+         auto& box = w.get<kit::DateBox>("Control_01");
+         auto& picker = w.get<kit::DatePicker>("Control_01D");
+         // A date typed into the box: the picker does not follow it.
+         SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
+         type(box, "15062024");
+         EXPECT_EQ(picker.value(), Date::from_ymd(2024, 3, 10));
+         // The picker's date changed from the keyboard, its calendar closed: the box takes it.
+         picker.set_focus();
+         SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_RIGHT, 1);  // a field of the date chosen
+         SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_UP, 1);
+         Date changed = picker.value();
+         EXPECT_NE(changed, Date::from_ymd(2024, 3, 10));
+         EXPECT_EQ(box.value(), changed);
+         EXPECT_EQ(GetFocus(), box.hwnd());
+         DWORD a = 9, b = 9;
+         SendMessageW(box.hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+         EXPECT_EQ(a, 0u);
+         EXPECT_EQ(b, 0u);
+         // The box emptied: the picker keeps its date; the answer is the box's empty date.
+         SendMessageW(box.hwnd(), EM_SETSEL, 0, -1);
+         SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
+         EXPECT_TRUE(box.value().empty());
+         EXPECT_EQ(picker.value(), changed);
+         press(w.control("BUTTON_1"));
+       }},
+      "Дата", std::vector<std::string>{"Дата"}, std::vector<Value>{Date::from_ymd(2024, 3, 10)},
+      std::vector<ui::Format>{30});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(std::get<Date>(answers[0]).empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The callers' dialogs, as they call them.
+
+TEST_F(DialogTest, TheCallersDialogsHaveTheirSizes) {
+  const ui::RowHandler bank = [] { return std::nullopt; };
+  struct Call {
+    const char* shot;
+    std::string title;
+    std::vector<std::string> labels;
+    std::vector<Value> init;
+    std::vector<ui::Format> formats;
+    std::optional<std::vector<std::string>> buttons;
+    double scale;
+    int width, height;
+  };
+  const std::vector<std::string> archives{"2023", "Архив за первое полугодие 2024"};
+  const Date today = Date::today();
+  const Call calls[] = {
+      {"setarxdata", "Установка архивных данных", {"Наименование архива"}, {Decimal::integer(1)},
+       {std::vector<std::string>{"2023", "2024"}}, std::vector<std::string>{"Устновить", "Отмена"}, 1.5, 495, 130},
+      {"setarxdata-long", "Установка архивных данных", {"Наименование архива"}, {Decimal::integer(1)},
+       {std::vector<std::string>{"Архив за первое полугодие 2024", "2023"}},
+       std::vector<std::string>{"Устновить", "Отмена"}, 1.5, 495, 150},
+      {"delarxdata", "Удаление архивных данных", {"Наименование архива"}, {Decimal::integer(1)}, {archives},
+       std::vector<std::string>{"Удалить", "Отмена"}, 1.5, 495, 130},
+      {"createarxdata", "Перенос данных в архив", {"Наименование архива", "Удалить текущие данные"},
+       {std::string(), Decimal::integer(2)}, {100, std::vector<std::string>{"Да", "Нет"}},
+       std::vector<std::string>{"Сохранить", "Отмена"}, 1.5, 495, 180},
+      {"setperioddate", "Установка периода", {"Начало периода", "Конец периода"},
+       {Date::from_ymd(today.year(), 1, 1), today}, {30, 30}, std::vector<std::string>{"Применить", "Отмена"}, 1.0,
+       330, 160},
+      {"kbkedit", "Код бюджетной классификации", {"Наименование", "К Б К"},
+       {std::string("Налог на доходы"), std::string("18210102010011000110")}, {30, 30}, std::nullopt, 1.2, 396, 160},
+      {"shnedit", "Назначение платежа", {"Наименование", "Текст назначения", "НДС % (для расчета)"},
+       {std::string("Оплата"), std::string("Оплата по счету № 15 от 01.02.2024, в т.ч. НДС"), Decimal(200, 1)},
+       {30, 300, std::string("99.9")}, std::nullopt, 1.5, 495, 274},
+      {"orgedit", "Данные организации",
+       {"Наименование краткое", "Наименование полное", "И Н Н", "К П П", "ОКТМО", "Номер счета", "Наименование банка",
+        "Б И К", "Номер счета банка"},
+       {std::string("Ромашка"), std::string("ООО \"Ромашка\""), std::string("7701234567"), std::string("770101001"),
+        std::string("45382000"), std::string("40702810900000000001"), std::string("ПАО Сбербанк г. Москва"),
+        std::string("044525225"), std::string("30101810400000000225")},
+       {30, 100, 30, 30, 30, 30, bank, 30, 30}, std::nullopt, 2.0, 660, 410},
+  };
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.shot);
+    auto answers = ask(
+        [&](kit::Window& w) {
+          EXPECT_EQ(w.width(), c.width);
+          EXPECT_EQ(w.height(), c.height);
+          harness::screenshot(w.hwnd(), std::string("caller-") + c.shot);
+          press(w.control("BUTTON_1"));
+        },
+        c.title, c.labels, c.init, c.formats, std::nullopt, std::nullopt, std::nullopt, 0, c.buttons, c.scale);
+    ASSERT_EQ(answers.size(), c.labels.size());
+    EXPECT_FALSE(rt::is_absent(answers[0]));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window and menu functions.
+
+TEST_F(DialogTest, LblBoxDrawsItsFourLinesWhereTheTableSays) {
+  const RGBColor a{200, 0, 0}, b{0, 0, 200};
+  kit::run([&] {
+    kit::WindowSpec s{.name = "Frame", .caption = "x", .width = 300, .height = 200, .caption_bar = false};
+    s.background = kit::Color{255, 255, 255};
+    kit::Window& w = kit::define_window(s);
+    LBLBOX(w, "x", 10, 20, 110, 220, 3, {a, b});
+    when_active("Frame", [&](kit::Window& f) {
+      EXPECT_EQ(place(f, "x1"), (Place{20, 10, 200, 3}));
+      EXPECT_EQ(place(f, "x2"), (Place{20, 10, 3, 100}));
+      EXPECT_EQ(place(f, "x3"), (Place{20, 110, 200, 3}));
+      EXPECT_EQ(place(f, "x4"), (Place{220, 10, 3, 103}));
+      EXPECT_EQ(client_pixel(f.hwnd(), 100, 11), rgb(a));
+      EXPECT_EQ(client_pixel(f.hwnd(), 21, 60), rgb(a));
+      EXPECT_EQ(client_pixel(f.hwnd(), 100, 112), rgb(b));
+      EXPECT_EQ(client_pixel(f.hwnd(), 222, 112), rgb(b));  // the right line closes the corner
+      EXPECT_EQ(client_pixel(f.hwnd(), 223, 60), 0xFFFFFFu);
+      kit::script::close(f);
+    });
+    w.activate();
+  });
+}
+
+TEST_F(DialogTest, AllChildReleaseClosesEveryWindowButTheMainOne) {
+  std::vector<std::string> left;
+  kit::run([&] {
+    kit::WindowSpec m{.name = "MainWin", .caption = "Korvell-DV", .width = 400, .height = 300,
+                      .kind = kit::WindowKind::Main};
+    kit::Window& main = kit::define_window(m);
+    kit::WindowSpec a{.name = "WinAbout", .caption = "О программе", .width = 300, .height = 200,
+                      .kind = kit::WindowKind::Child};
+    kit::define_window(a);
+    when_active("MainWin", [&](kit::Window& w) {
+      ALLCHILDRELEASE();  // the about window goes
+      left = kit::window_names();
+      ALLCHILDRELEASE();  // only the main window: nothing happens
+      EXPECT_EQ(kit::window_names(), left);
+      EXPECT_TRUE(w.alive());
+      kit::script::close(w);
+    });
+    main.activate();
+  });
+  EXPECT_EQ(left, std::vector<std::string>{"MainWin"});
+  EXPECT_EQ(ends, std::vector<int>{0});
+}
+
+TEST_F(DialogTest, SetCrossCursorChangesTheClassCursorOfThatWindowOnly) {
+  kit::run([&] {
+    kit::WindowSpec s1{.name = "First", .caption = "1", .width = 200, .height = 100};
+    kit::WindowSpec s2{.name = "Second", .caption = "2", .width = 200, .height = 100};
+    kit::Window& w1 = kit::define_window(s1);
+    kit::Window& w2 = kit::define_window(s2);
+    SETCROSSCURSOR(w1.hwnd());
+    HCURSOR cross = LoadCursorW(nullptr, MAKEINTRESOURCEW(32515));
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(w1.hwnd(), GCLP_HCURSOR)), cross);
+    EXPECT_NE(reinterpret_cast<HCURSOR>(GetClassLongPtrW(w2.hwnd(), GCLP_HCURSOR)), cross);
+    w1.release();
+    w2.release();
+  });
+}
+
+TEST_F(DialogTest, CreateLinkWritesTheShortcutOnlyThroughWScriptShell) {
+  std::string folder = harness::scratch_folder("createlink");
+  PATHAPP = folder;
+  std::string link = folder + "\\Korvell.lnk";
+  std::string target = kit::program_file();
+  bool made = CREATELINK(link, target, Absent{}, Absent{}, target, "Платежные поручения");
+  CLSID clsid{};
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool available = SUCCEEDED(CLSIDFromProgID(L"WScript.Shell", &clsid));
+  IDispatch* probe = nullptr;
+  if (available)
+    available = SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                           reinterpret_cast<void**>(&probe)));
+  if (probe) probe->Release();
+  CoUninitialize();
+  std::printf("WScript.Shell %s here\n", available ? "is available" : "is not available");
+  EXPECT_EQ(made, available);
+  EXPECT_EQ(harness::exists(link), available);  // nothing is written without the object
+  // A folder that does not exist: the shortcut cannot be saved, and the call says so.
+  EXPECT_FALSE(CREATELINK(folder + "\\no\\such\\folder\\x.lnk", target, Absent{}, Absent{}, target, "x"));
+}
+
+namespace {
+RECT g_popup{};
+std::vector<std::pair<HWND, WPARAM>> g_commands;
+LRESULT CALLBACK command_hook(int code, WPARAM wp, LPARAM lp) {
+  auto* m = reinterpret_cast<MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && m->message == WM_COMMAND && m->lParam == 0)
+    g_commands.emplace_back(m->hwnd, m->wParam);
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+// Runs inside the menu's own loop: notes where the pop-up stands and chooses its second item.
+void CALLBACK in_menu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND m = FindWindowW(L"#32768", nullptr);
+  if (!m) {
+    EndMenu();
+    return;
+  }
+  GetWindowRect(m, &g_popup);
+  PostMessageW(m, WM_KEYDOWN, VK_DOWN, 1);
+  PostMessageW(m, WM_KEYDOWN, VK_DOWN, 1);
+  PostMessageW(m, WM_KEYDOWN, VK_RETURN, 1);
+}
+}  // namespace
+
+TEST_F(DialogTest, ShowBtnDropMenuOpensThePopUpUnderTheControl) {
+  RECT control{};
+  HWND form = nullptr;
+  g_popup = RECT{};
+  g_commands.clear();
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, command_hook, nullptr, GetCurrentThreadId());
+  kit::run([&] {
+    kit::WindowSpec s{.name = "WinMenu", .caption = "Меню", .width = 300, .height = 200};
+    kit::Window& w = kit::define_window(s);
+    auto& b = w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "cmdMenu", .x = 20, .y = 30, .width = 100,
+                                                          .height = 25, .caption = "Меню"});
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 501, L"Первый");
+    AppendMenuW(menu, MF_STRING, 502, L"Второй");
+    when_active("WinMenu", [&](kit::Window& win) {
+      form = win.hwnd();
+      GetWindowRect(b.hwnd(), &control);
+      SetTimer(nullptr, 0, 0, in_menu);
+      SHOWBTNDROPMENU("winmenu", "CMDMENU", menu);  // returns when the menu has closed
+      kit::script::post(win, [](kit::Window& w2) { kit::script::close(w2); });
+    });
+    w.activate();
+    DestroyMenu(menu);
+  });
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(g_popup.left, control.left);
+  EXPECT_EQ(g_popup.top, control.top + 25);
+  ASSERT_EQ(g_commands.size(), 1u);
+  EXPECT_EQ(g_commands[0].first, form);
+  EXPECT_EQ(LOWORD(g_commands[0].second), 502);
 }
