@@ -60,8 +60,16 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
                                      .on_press = [] { MOVEACTIVEWINDOW(); }});
     w.add<kit::Label>(kit::LabelSpec{.name = "Line1", .x = 0, .y = 23, .width = W, .height = 1, .back = c3});
   }
+  // The text is shown as the lines it was measured by, one under the other: an empty line or a run
+  // of line breaks would otherwise draw below the height worked out for the lines and cut off the
+  // end of the message.
+  std::string shown;
+  for (const std::string& line : rt::split_lines(cText)) {
+    if (!shown.empty()) shown += "\r\n";
+    shown += line;
+  }
   auto& mess = w.add<kit::Label>(kit::LabelSpec{.name = "lblMess", .x = 0, .y = l.text_top, .width = W,
-                                                .height = 20 * l.lines, .text = cText, .transparent = true,
+                                                .height = 20 * l.lines, .text = shown, .transparent = true,
                                                 .align = kit::Align::Centre, .wrap = true});
   auto button = [&](const char* name, int x, const std::string& caption, int value) {
     w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = name, .x = x, .y = l.button_row, .width = 120,

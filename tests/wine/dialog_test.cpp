@@ -166,6 +166,11 @@ TEST_F(DialogTest, MessageBoxSizeFollowsTheLongestLineAndTheNumberOfLines) {
           EXPECT_EQ(w.width(), c.width);
           EXPECT_EQ(w.height(), c.height);
           EXPECT_EQ(place(w, "lblMess"), (Place{0, l.text_top, c.width, 20 * l.lines}));
+          // What is drawn is the counted lines, so nothing falls below the label's height.
+          std::string shown = w.control("lblMess").text();
+          EXPECT_EQ(rt::split_lines(shown).size(), static_cast<std::size_t>(l.lines));
+          EXPECT_EQ(shown.find("\r\n\r\n"), std::string::npos);
+          EXPECT_NE(shown.find_first_of("\r\n"), 0u);
           EXPECT_EQ(place(w, "But1"), (Place{c.width / 2 - 60, l.button_row, 120, 23}));
           kit::script::close(w);
         },
