@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kCacheRows = 512;
 }
 
-Browse::Browse(Window& window, const BrowseSpec& spec) : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+Browse::Browse(Window& window, const BrowseSpec& def) : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 dbf::Table* Browse::table() const { return dbf::workspace().find(spec_.alias); }

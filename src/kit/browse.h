@@ -37,7 +37,7 @@ struct BrowseSpec {
 
 class Browse : public Control {
  public:
-  Browse(Window& window, const BrowseSpec& spec);
+  Browse(Window& window, const BrowseSpec& def);
   void create() override;
   // Reads the rows again from the table as it now stands, in its current order, and highlights
   // the row of the table's current record (the first row when the table stands on no visible

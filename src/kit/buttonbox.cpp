@@ -5,8 +5,8 @@
 
 namespace kit {
 
-ButtonBox::ButtonBox(Window& window, const ButtonBoxSpec& spec) : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+ButtonBox::ButtonBox(Window& window, const ButtonBoxSpec& def) : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 void ButtonBox::create() {

@@ -19,7 +19,7 @@ struct ButtonBoxSpec {
 
 class ButtonBox : public Control {
  public:
-  ButtonBox(Window& window, const ButtonBoxSpec& spec);
+  ButtonBox(Window& window, const ButtonBoxSpec& def);
   void create() override;
   bool enter_moves_focus() const override { return true; }
   bool on_command(WORD id, WORD code) override;

@@ -2,8 +2,8 @@
 
 namespace kit {
 
-CheckBox::CheckBox(Window& window, const CheckBoxSpec& spec) : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+CheckBox::CheckBox(Window& window, const CheckBoxSpec& def) : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 void CheckBox::create() {

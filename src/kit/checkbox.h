@@ -17,7 +17,7 @@ struct CheckBoxSpec {
 
 class CheckBox : public Control {
  public:
-  CheckBox(Window& window, const CheckBoxSpec& spec);
+  CheckBox(Window& window, const CheckBoxSpec& def);
   void create() override;
   bool on_command(WORD id, WORD code) override;
   bool enter_moves_focus() const override { return true; }

@@ -4,8 +4,8 @@
 
 namespace kit {
 
-Combo::Combo(Window& window, const ComboSpec& spec) : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+Combo::Combo(Window& window, const ComboSpec& def) : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 void Combo::create() {

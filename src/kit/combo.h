@@ -20,7 +20,7 @@ struct ComboSpec {
 
 class Combo : public Control {
  public:
-  Combo(Window& window, const ComboSpec& spec);
+  Combo(Window& window, const ComboSpec& def);
   void create() override;
   bool on_command(WORD id, WORD code) override;
   // Enter moves on unless the list is dropped down (then it takes the highlighted item).

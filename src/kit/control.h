@@ -1,5 +1,5 @@
 // The base of every control of the kit. A control kind is one class derived from Control, with
-// a Spec struct of its own, created by Window::add<Kind>(spec). The window reflects to the
+// a Spec struct of its own, created by Window::add<Kind>(def). The window reflects to the
 // control the messages that Windows sends to the parent about it (commands, notifications,
 // owner drawing, colours), so that everything about a kind stays in its own file.
 #pragma once

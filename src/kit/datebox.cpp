@@ -10,7 +10,7 @@ MaskEditSpec mask_spec(const DateBoxSpec& s) {
 }
 }  // namespace
 
-DateBox::DateBox(Window& window, const DateBoxSpec& spec) : MaskEdit(window, mask_spec(spec)) {}
+DateBox::DateBox(Window& window, const DateBoxSpec& def) : MaskEdit(window, mask_spec(def)) {}
 
 rt::Date DateBox::value() const { return rt::Date::parse_dmy(text()); }
 

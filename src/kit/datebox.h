@@ -18,7 +18,7 @@ struct DateBoxSpec {
 class DateBox : public MaskEdit {
  public:
   static constexpr const char* kMask = "99.99.9999";
-  DateBox(Window& window, const DateBoxSpec& spec);
+  DateBox(Window& window, const DateBoxSpec& def);
   rt::Date value() const;
   void set_value(const rt::Date& d);
 };

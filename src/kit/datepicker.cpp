@@ -12,9 +12,9 @@ void init_date_classes() {
 }
 }  // namespace
 
-DatePicker::DatePicker(Window& window, const DatePickerSpec& spec)
-    : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+DatePicker::DatePicker(Window& window, const DatePickerSpec& def)
+    : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 void DatePicker::create() {

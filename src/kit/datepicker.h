@@ -23,7 +23,7 @@ struct DatePickerSpec {
 
 class DatePicker : public Control {
  public:
-  DatePicker(Window& window, const DatePickerSpec& spec);
+  DatePicker(Window& window, const DatePickerSpec& def);
   void create() override;
   bool on_notify(NMHDR* hdr, LRESULT& result) override;
   bool enter_moves_focus() const override { return true; }

@@ -2,8 +2,8 @@
 
 namespace kit {
 
-EditBox::EditBox(Window& window, const EditBoxSpec& spec) : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+EditBox::EditBox(Window& window, const EditBoxSpec& def) : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 void EditBox::create() {

@@ -19,7 +19,7 @@ struct EditBoxSpec {
 
 class EditBox : public Control {
  public:
-  EditBox(Window& window, const EditBoxSpec& spec);
+  EditBox(Window& window, const EditBoxSpec& def);
   void create() override;
   int limit() const;
 

@@ -5,9 +5,9 @@
 
 namespace kit {
 
-FlatButton::FlatButton(Window& window, const FlatButtonSpec& spec)
-    : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+FlatButton::FlatButton(Window& window, const FlatButtonSpec& def)
+    : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 FlatButton::~FlatButton() {

@@ -23,7 +23,7 @@ struct FlatButtonSpec {
 
 class FlatButton : public Control {
  public:
-  FlatButton(Window& window, const FlatButtonSpec& spec);
+  FlatButton(Window& window, const FlatButtonSpec& def);
   ~FlatButton() override;
   void create() override;
   bool on_command(WORD id, WORD code) override;

@@ -24,9 +24,9 @@ void register_class(WNDPROC proc) {
 }
 }  // namespace
 
-Label::Label(Window& window, const LabelSpec& spec)
-    : Control(window, spec.name), spec_(spec), text_(spec.text) {
-  font_spec_ = spec.font;
+Label::Label(Window& window, const LabelSpec& def)
+    : Control(window, def.name), spec_(def), text_(def.text) {
+  font_spec_ = def.font;
 }
 
 void Label::create() {

@@ -30,7 +30,7 @@ struct LabelSpec {
 
 class Label : public Control {
  public:
-  Label(Window& window, const LabelSpec& spec);
+  Label(Window& window, const LabelSpec& def);
   void create() override;
   void set_text(std::string_view text) override;
   std::string text() const override { return text_; }

@@ -57,9 +57,9 @@ std::string MaskEdit::fit(std::string_view mask, std::string_view text) {
   return out;
 }
 
-MaskEdit::MaskEdit(Window& window, const MaskEditSpec& spec)
-    : Control(window, spec.name), spec_(spec), mask_(spec.mask) {
-  font_spec_ = spec.font;
+MaskEdit::MaskEdit(Window& window, const MaskEditSpec& def)
+    : Control(window, def.name), spec_(def), mask_(def.mask) {
+  font_spec_ = def.font;
 }
 
 void MaskEdit::create() {

@@ -23,7 +23,7 @@ struct MaskEditSpec {
 
 class MaskEdit : public Control {
  public:
-  MaskEdit(Window& window, const MaskEditSpec& spec);
+  MaskEdit(Window& window, const MaskEditSpec& def);
   void create() override;
   bool enter_moves_focus() const override { return true; }
   // Sets the text fitted to the mask: each input position takes the character at its place when

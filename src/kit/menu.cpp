@@ -78,10 +78,10 @@ HFONT menu_font() {
 MenuColors menu_colors() { return theme(); }
 void set_menu_colors(const MenuColors& c) { theme() = c; }
 
-Menu::Menu(Window& window, const MenuSpec& spec) : window_(window) {
+Menu::Menu(Window& window, const MenuSpec& def) : window_(window) {
   bar_ = CreateMenu();
   UINT next_id = 1000;
-  for (const PopupSpec& p : spec.popups) {
+  for (const PopupSpec& p : def.popups) {
     HMENU popup = CreatePopupMenu();
     for (const MenuItemSpec& is : p.items) {
       auto item = std::make_unique<Item>();

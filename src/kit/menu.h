@@ -49,7 +49,7 @@ constexpr int kMenuPictureColumn = 22;
 
 class Menu {
  public:
-  Menu(Window& window, const MenuSpec& spec);
+  Menu(Window& window, const MenuSpec& def);
   ~Menu();
   HMENU handle() const { return bar_; }
 

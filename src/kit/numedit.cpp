@@ -5,15 +5,15 @@
 
 namespace kit {
 
-NumericBox::NumericBox(Window& window, const NumericBoxSpec& spec)
-    : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
-  auto point = spec.mask.find('.');
-  std::string whole = spec.mask.substr(0, point);
+NumericBox::NumericBox(Window& window, const NumericBoxSpec& def)
+    : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
+  auto point = def.mask.find('.');
+  std::string whole = def.mask.substr(0, point);
   for (char c : whole)
     if (c == '9') ++int_digits_;
   if (point != std::string::npos)
-    for (char c : spec.mask.substr(point + 1))
+    for (char c : def.mask.substr(point + 1))
       if (c == '9') ++decimals_;
 }
 

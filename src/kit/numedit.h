@@ -17,7 +17,7 @@ struct NumericBoxSpec {
 
 class NumericBox : public Control {
  public:
-  NumericBox(Window& window, const NumericBoxSpec& spec);
+  NumericBox(Window& window, const NumericBoxSpec& def);
   void create() override;
   bool enter_moves_focus() const override { return true; }
   // The number shown, with the mask's decimals (a blank box is 0).

@@ -2,8 +2,8 @@
 
 namespace kit {
 
-TextBox::TextBox(Window& window, const TextBoxSpec& spec) : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+TextBox::TextBox(Window& window, const TextBoxSpec& def) : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 void TextBox::create() {

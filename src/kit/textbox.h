@@ -18,7 +18,7 @@ struct TextBoxSpec {
 
 class TextBox : public Control {
  public:
-  TextBox(Window& window, const TextBoxSpec& spec);
+  TextBox(Window& window, const TextBoxSpec& def);
   void create() override;
   bool enter_moves_focus() const override { return true; }
   // The focus with the whole text selected.

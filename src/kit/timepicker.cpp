@@ -18,9 +18,9 @@ int two_digits(std::string_view s, std::size_t at) {
 }
 }  // namespace
 
-TimePicker::TimePicker(Window& window, const TimePickerSpec& spec)
-    : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+TimePicker::TimePicker(Window& window, const TimePickerSpec& def)
+    : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 void TimePicker::create() {

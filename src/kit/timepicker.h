@@ -17,7 +17,7 @@ struct TimePickerSpec {
 
 class TimePicker : public Control {
  public:
-  TimePicker(Window& window, const TimePickerSpec& spec);
+  TimePicker(Window& window, const TimePickerSpec& def);
   void create() override;
   bool enter_moves_focus() const override { return true; }
   std::string value() const;  // "hh:mm:ss"

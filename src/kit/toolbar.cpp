@@ -11,8 +11,8 @@ namespace {
 constexpr UINT kFirstId = 3000;
 }
 
-ToolBar::ToolBar(Window& window, const ToolBarSpec& spec) : Control(window, spec.name), spec_(spec) {
-  font_spec_ = spec.font;
+ToolBar::ToolBar(Window& window, const ToolBarSpec& def) : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
 }
 
 ToolBar::~ToolBar() {

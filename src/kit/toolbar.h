@@ -28,7 +28,7 @@ struct ToolBarSpec {
 
 class ToolBar : public Control {
  public:
-  ToolBar(Window& window, const ToolBarSpec& spec);
+  ToolBar(Window& window, const ToolBarSpec& def);
   ~ToolBar() override;
   void create() override;
   bool on_command(WORD id, WORD code) override;

@@ -55,7 +55,7 @@ std::wstring class_name_for(const std::string& window_name) {
 
 }  // namespace
 
-Window::Window(const WindowSpec& spec) : spec_(spec) {}
+Window::Window(const WindowSpec& def) : spec_(def) {}
 
 Window::~Window() {
   order_.clear();
@@ -66,9 +66,9 @@ Window::~Window() {
   }
 }
 
-Window& define_window(const WindowSpec& spec) {
-  if (find_window(spec.name)) throw rt::Failure("Window \"" + spec.name + "\" is already defined");
-  std::shared_ptr<Window> w(new Window(spec));
+Window& define_window(const WindowSpec& def) {
+  if (find_window(def.name)) throw rt::Failure("Window \"" + def.name + "\" is already defined");
+  std::shared_ptr<Window> w(new Window(def));
   detail::register_window(w);
   w->create();
   return *w;
@@ -418,8 +418,8 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace kit
 
 namespace kit {
-Menu& Window::set_menu(const MenuSpec& spec) {
-  auto m = std::make_unique<Menu>(*this, spec);
+Menu& Window::set_menu(const MenuSpec& def) {
+  auto m = std::make_unique<Menu>(*this, def);
   SetMenu(hwnd_, m->handle());
   menu_ = std::move(m);
   return *menu_;

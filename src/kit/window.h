@@ -57,8 +57,8 @@ class Window : public std::enable_shared_from_this<Window> {
 
   // Controls, in the order they were added; names match without regard to case.
   template <class C, class Spec>
-  C& add(const Spec& spec) {
-    auto c = std::make_unique<C>(*this, spec);
+  C& add(const Spec& def) {
+    auto c = std::make_unique<C>(*this, def);
     C& ref = *c;
     adopt(std::move(c));
     ref.create();
@@ -74,7 +74,7 @@ class Window : public std::enable_shared_from_this<Window> {
   }
   const std::vector<Control*>& controls() const { return order_; }
 
-  Menu& set_menu(const MenuSpec& spec);
+  Menu& set_menu(const MenuSpec& def);
   Menu* menu() const { return menu_.get(); }
 
   // Properties.
@@ -90,7 +90,7 @@ class Window : public std::enable_shared_from_this<Window> {
   void resize(int width, int height);
   Color background() const;
   HFONT font() const;
-  const WindowSpec& spec() const { return spec_; }
+  const WindowSpec& def() const { return spec_; }
 
   void centre(Centre where);
   // Shows the window and runs its message loop until it is released. A modal window disables
@@ -103,10 +103,10 @@ class Window : public std::enable_shared_from_this<Window> {
   void paint_background(HDC dc, const RECT& client_rect);
 
  private:
-  friend Window& define_window(const WindowSpec& spec);
+  friend Window& define_window(const WindowSpec& def);
   friend LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
   friend void end_run(int);
-  explicit Window(const WindowSpec& spec);
+  explicit Window(const WindowSpec& def);
   void create();
   void adopt(std::unique_ptr<Control> c);
   [[noreturn]] void wrong_kind(std::string_view control_name) const;
@@ -125,7 +125,7 @@ class Window : public std::enable_shared_from_this<Window> {
 };
 
 // Defines a window (not shown yet). A name already defined is a failure.
-Window& define_window(const WindowSpec& spec);
+Window& define_window(const WindowSpec& def);
 
 // The control of a window, both by name: kit::get<kit::Label>("MainWin", "lblBaza").
 Control& control(std::string_view window_name, std::string_view control_name);

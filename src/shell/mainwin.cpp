@@ -57,22 +57,22 @@ void MAINWINDOW(int nW, int nH) {
   for (const std::string& expr : ANP()) AHCLICK.push_back([expr] { HCLICK(expr); });
 
   // 2. The window, its menu, tool bar, title strip, base label and register.
-  kit::WindowSpec spec;
-  spec.name = "MainWin";
-  spec.caption = CNAMEAPP;
-  spec.x = 5;
-  spec.y = 5;
-  spec.width = nW;
-  spec.height = nH;
-  spec.kind = kit::WindowKind::Main;
-  spec.minimize_button = true;
-  spec.resizable = true;
-  spec.min_width = 400;
-  spec.max_width = 1200;
-  spec.background = color(ACLR[1]);
-  spec.icon = "MAIN";
-  spec.on_size = MAINWINRESIZE;
-  kit::Window& win = kit::define_window(spec);
+  kit::WindowSpec def;
+  def.name = "MainWin";
+  def.caption = CNAMEAPP;
+  def.x = 5;
+  def.y = 5;
+  def.width = nW;
+  def.height = nH;
+  def.kind = kit::WindowKind::Main;
+  def.minimize_button = true;
+  def.resizable = true;
+  def.min_width = 400;
+  def.max_width = 1200;
+  def.background = color(ACLR[1]);
+  def.icon = "MAIN";
+  def.on_size = MAINWINRESIZE;
+  kit::Window& win = kit::define_window(def);
 
   // Items whose functions come with later parts of the program say so (NOTREADY) until then.
   win.set_menu(kit::MenuSpec{{

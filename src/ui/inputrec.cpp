@@ -114,17 +114,17 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
   const kit::Color c1 = ui::color(ACLR[0]), c2 = ui::color(ACLR[1]), c3 = ui::color(ACLR[2]);
 
   // 2. The window.
-  kit::WindowSpec spec;
-  spec.name = kWindow;
-  spec.kind = kit::WindowKind::Modal;
-  spec.width = W;
-  spec.height = 50;
-  spec.background = c2;
-  spec.font = kit::Font{"Arial", 10};
-  spec.caption_bar = style == 0;
-  spec.system_menu = false;
-  spec.caption = style == 0 ? "   " + cDlgTitle : cDlgTitle;
-  kit::Window& w = kit::define_window(spec);
+  kit::WindowSpec def;
+  def.name = kWindow;
+  def.kind = kit::WindowKind::Modal;
+  def.width = W;
+  def.height = 50;
+  def.background = c2;
+  def.font = kit::Font{"Arial", 10};
+  def.caption_bar = style == 0;
+  def.system_menu = false;
+  def.caption = style == 0 ? "   " + cDlgTitle : cDlgTitle;
+  kit::Window& w = kit::define_window(def);
   int y = 15;
   if (style != 0) {
     w.add<kit::Label>(kit::LabelSpec{.name = "lblTit", .x = 0, .y = 2, .width = W, .height = 20,

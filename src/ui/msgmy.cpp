@@ -40,17 +40,17 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
   const int W = l.width, H = l.height;
   const kit::Color c1 = ui::color(ACLR[0]), c2 = ui::color(ACLR[1]), c3 = ui::color(ACLR[2]);
 
-  kit::WindowSpec spec;
-  spec.name = "WinMsg";
-  spec.kind = kit::WindowKind::Modal;
-  spec.width = W;
-  spec.height = H;
-  spec.background = c2;
-  spec.font = kit::Font{"Arial", 10};
-  spec.caption_bar = style == 0;
-  spec.system_menu = false;  // no close box in any style
-  spec.caption = style == 0 ? "   " + cDlgTitle : cDlgTitle;
-  kit::Window& w = kit::define_window(spec);
+  kit::WindowSpec def;
+  def.name = "WinMsg";
+  def.kind = kit::WindowKind::Modal;
+  def.width = W;
+  def.height = H;
+  def.background = c2;
+  def.font = kit::Font{"Arial", 10};
+  def.caption_bar = style == 0;
+  def.system_menu = false;  // no close box in any style
+  def.caption = style == 0 ? "   " + cDlgTitle : cDlgTitle;
+  kit::Window& w = kit::define_window(def);
 
   int result = 2;
   if (style == 1) {

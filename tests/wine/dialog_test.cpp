@@ -886,12 +886,12 @@ TEST_F(DialogTest, EnterMovesToTheNextControlWhileTheSettingIsOn) {
 namespace {
 // A window with one control, kept open for the step.
 template <class C, class Spec>
-void with_control(const Spec& spec, std::function<void(C&)> step) {
+void with_control(const Spec& def, std::function<void(C&)> step) {
   kit::run([&] {
     kit::WindowSpec ws{.name = "Boxes", .caption = "Поля", .width = 400, .height = 150};
     ws.font = kit::Font{"Arial", 10};
     kit::Window& w = kit::define_window(ws);
-    C& c = w.add<C>(spec);
+    C& c = w.add<C>(def);
     when_active("Boxes", [&](kit::Window& win) {
       c.set_focus();
       step(c);
