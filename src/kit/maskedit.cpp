@@ -176,16 +176,7 @@ LRESULT CALLBACK MaskEdit::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
       return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(wide(fit(self->mask_, text)).c_str()));
     }
     case WM_PASTE: {
-      std::string text;
-      if (OpenClipboard(h)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-          if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = narrow(p);
-            GlobalUnlock(data);
-          }
-        }
-        CloseClipboard();
-      }
+      std::string text = clipboard_text(h);
       int from = 0, to = 0;
       self->selection(from, to);
       if (from != to && !text.empty()) self->clear_range(from, to);

@@ -97,16 +97,7 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
       }
       break;
     case WM_PASTE: {
-      std::string t;
-      if (OpenClipboard(h)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-          if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            t = narrow(p);
-            GlobalUnlock(data);
-          }
-        }
-        CloseClipboard();
-      }
+      std::string t = clipboard_text(h);
       for (char& c : t)
         if (c == ',') c = '.';
       self->replace_selection(t);

@@ -26,4 +26,18 @@ std::string narrow(std::wstring_view w) {
   return s;
 }
 
+std::string clipboard_text(void* owner) {
+  std::string text;
+  if (OpenClipboard(static_cast<HWND>(owner))) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+        text = narrow(p);
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+  }
+  return text;
+}
+
 }  // namespace kit

@@ -9,4 +9,7 @@ namespace kit {
 std::wstring wide(std::string_view cp1251);
 std::string narrow(std::wstring_view utf16);
 
+// The clipboard's text as Windows-1251, or empty when it holds none. `owner` is the window asking.
+std::string clipboard_text(void* owner);
+
 }  // namespace kit

@@ -2,6 +2,7 @@
 // dialog INPUTREC with every kind of row, the kit's input controls they are made of, and the
 // window functions (frame labels, drag, pop-up menu, closing windows, shortcut, cross pointer).
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <objbase.h>
 #include <oleauto.h>
@@ -945,6 +946,35 @@ TEST_F(DialogTest, CharacterMaskBoxesTakeOnlyWhatTheirMaskAllowsAndKeepItsLength
                                 EXPECT_EQ(box.text(), "31.2 .    ");
                                 box.focus_and_select();
                               });
+}
+
+namespace {
+void set_clipboard(HWND owner, const std::string& text) {
+  std::wstring w = kit::wide(text);
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(mem), w.c_str(), (w.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(mem);
+  SetClipboardData(CF_UNICODETEXT, mem);
+  CloseClipboard();
+}
+}  // namespace
+
+TEST_F(DialogTest, PastedTextGoesThroughTheMaskAsIfTyped) {
+  with_control<kit::MaskEdit>(kit::MaskEditSpec{.name = "txt", .mask = "!!.99.9999"}, [](kit::MaskEdit& box) {
+    set_clipboard(box.hwnd(), "кв03x2026");
+    SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
+    SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
+    EXPECT_EQ(box.text(), "КВ.03.2026");
+  });
+  with_control<kit::NumericBox>(kit::NumericBoxSpec{.name = "txtSum", .mask = "99999999.99"},
+                                [](kit::NumericBox& box) {
+                                  set_clipboard(box.hwnd(), "1234,5");
+                                  box.focus_and_select();
+                                  SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
+                                  EXPECT_EQ(box.value(), Decimal::kopecks(123450));
+                                });
 }
 
 TEST_F(DialogTest, DateBoxesYieldTheEmptyDateForBlankOrImpossibleDates) {
