@@ -264,6 +264,15 @@ bool mark_single_instance() {
 
 bool another_copy_was_running() { return g_another_copy; }
 
+void tap_key(unsigned short virtual_key) {
+  INPUT keys[2] = {};
+  keys[0].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = virtual_key;
+  keys[1] = keys[0];
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, keys, sizeof(INPUT));
+}
+
 Settings& settings() { return state().settings; }
 
 }  // namespace kit

@@ -75,6 +75,9 @@ std::string program_file();
 bool mark_single_instance();
 // What mark_single_instance found; false when it was not called (tests).
 bool another_copy_was_running();
+
+// One press and release of a key, as if typed (the Insert toggle at start-up).
+void tap_key(unsigned short virtual_key);
 std::string instance_mutex_name(std::string_view program_path);
 
 // Settings of the kit, set by the program at start-up.

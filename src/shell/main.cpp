@@ -11,12 +11,7 @@ namespace {
 
 void insert_toggle_on() {
   if (GetKeyState(VK_INSERT) & 1) return;
-  INPUT keys[2] = {};
-  keys[0].type = INPUT_KEYBOARD;
-  keys[0].ki.wVk = VK_INSERT;
-  keys[1] = keys[0];
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, keys, sizeof(INPUT));
+  kit::tap_key(VK_INSERT);
 }
 
 }  // namespace

@@ -366,12 +366,7 @@ TEST_F(ShellTest, TheInsertToggleIsOnWhenTheMainWindowIsShown) {
   for (bool on_at_start : {false, true}) {
     SCOPED_TRACE(on_at_start);
     if (((GetKeyState(VK_INSERT) & 1) != 0) != on_at_start) {
-      INPUT keys[2] = {};
-      keys[0].type = INPUT_KEYBOARD;
-      keys[0].ki.wVk = VK_INSERT;
-      keys[1] = keys[0];
-      keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-      SendInput(2, keys, sizeof(INPUT));
+      kit::tap_key(VK_INSERT);
       MSG m;
       while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
     }
