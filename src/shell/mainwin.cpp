@@ -6,6 +6,7 @@
 #include "kit/kit.h"
 #include "rt/failure.h"
 #include "shell/shell.h"
+#include "ui/msgmy.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ kit::MenuItemSpec separator() { return kit::MenuItemSpec{"", "", {}, true}; }
 
 }  // namespace
 
-void NOTREADY() {
-  kit::message_box("Функция пока недоступна.", CNAMEAPP, MB_OK | MB_ICONINFORMATION);
-}
+void NOTREADY() { MSGMY(CNAMEAPP, "Функция пока недоступна.", std::nullopt, 0); }
 
 void MAINWINDOW(int nW, int nH) {
   rt::Proc proc("MAINWINDOW");

@@ -311,19 +311,21 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
   int boxes = 0;
   for (const std::string& item : items) {
     when_active("MainWin", [item](kit::Window& w) { kit::script::choose_menu(w, item); });
-    when_box("Korvell-DV", [&](HWND box) {
-      EXPECT_EQ(kit::script::box_text(box), "Функция пока недоступна.");
+    when_active("WinMsg", [&](kit::Window& box) {
+      EXPECT_EQ(box.caption(), "   Korvell-DV");
+      EXPECT_EQ(box.control("lblMess").text(), "Функция пока недоступна.");
       ++boxes;
-      kit::script::press_box_button(box, IDOK);
+      PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0);
     });
   }
   for (const std::string& button : buttons) {
     when_active("MainWin", [button](kit::Window& w) {
       kit::script::press_tool_button(w, "ToolBar_1", button);
     });
-    when_box("Korvell-DV", [&](HWND box) {
+    when_active("WinMsg", [&](kit::Window& box) {
+      EXPECT_EQ(box.control("lblMess").text(), "Функция пока недоступна.");
       ++boxes;
-      kit::script::press_box_button(box, IDOK);
+      PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0);
     });
   }
   std::vector<std::string> opened_before_exit;
