@@ -1068,6 +1068,42 @@ TEST_F(DialogTest, TheDatePickerWritesItsDateIntoTheRowsDateBox) {
   EXPECT_TRUE(std::get<Date>(answers[0]).empty());
 }
 
+namespace {
+// What the picker tells its window when its calendar opens, changes or closes.
+void picker_notifies(kit::DatePicker& picker, UINT code) {
+  NMHDR hdr{picker.hwnd(), static_cast<UINT_PTR>(GetDlgCtrlID(picker.hwnd())), code};
+  SendMessageW(GetParent(picker.hwnd()), WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+}
+}  // namespace
+
+TEST_F(DialogTest, TheCalendarClosingWritesThePickersDateIntoTheBox) {
+  auto answers = ask_steps(
+      {[](kit::Window& w) {
+         auto& box = w.get<kit::DateBox>("Control_01");
+         auto& picker = w.get<kit::DatePicker>("Control_01D");
+         SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
+         type(box, "15062024");
+         // Opened and closed without a pick: the box shows the picker's own date.
+         picker_notifies(picker, DTN_DROPDOWN);
+         picker_notifies(picker, DTN_CLOSEUP);
+         EXPECT_EQ(box.value(), Date::from_ymd(2024, 3, 10));
+         EXPECT_EQ(GetFocus(), box.hwnd());
+         // A day picked in the open calendar reaches the box when the calendar closes, not before.
+         type(box, "01012025");
+         picker_notifies(picker, DTN_DROPDOWN);
+         picker.set_value(Date::from_ymd(2024, 12, 31));
+         picker_notifies(picker, DTN_DATETIMECHANGE);
+         EXPECT_EQ(box.value(), Date::from_ymd(2025, 1, 1));
+         picker_notifies(picker, DTN_CLOSEUP);
+         EXPECT_EQ(box.value(), Date::from_ymd(2024, 12, 31));
+         press(w.control("BUTTON_1"));
+       }},
+      "Дата", std::vector<std::string>{"Дата"}, std::vector<Value>{Date::from_ymd(2024, 3, 10)},
+      std::vector<ui::Format>{30});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(std::get<Date>(answers[0]), Date::from_ymd(2024, 12, 31));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The callers' dialogs, as they call them.
 
