@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the program's own artwork: the icon MAIN and the 24x24 tool-bar bitmaps ADD, EDIT,
-DEL and COPY. Writes main.ico and *.bmp beside this script; the build uses the files as they
+DEL, COPY and TEXT. Writes main.ico and *.bmp beside this script; the build uses the files as they
 are committed (only windres is needed). Run again after changing the drawing."""
 import struct
 import os
@@ -83,6 +83,14 @@ def bitmap_copy():
     return c
 
 
+def bitmap_text():
+    c = Canvas(24, 24, KEY)
+    page(c, 4, 1, 19, 22, lines=False)
+    for y in range(5, 20, 3):
+        c.line(7, y, 16 if y % 2 else 13, y, (40, 60, 110))
+    return c
+
+
 def icon_main(size):
     c = Canvas(size, size, None)  # None: transparent
     s = size / 32.0
@@ -162,4 +170,5 @@ if __name__ == '__main__':
     write_bmp(bitmap_edit(), 'edit.bmp')
     write_bmp(bitmap_del(), 'del.bmp')
     write_bmp(bitmap_copy(), 'copy.bmp')
+    write_bmp(bitmap_text(), 'text.bmp')
     write_ico([icon_main(16), icon_main(32), icon_main(48)], 'main.ico')
