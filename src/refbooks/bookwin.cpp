@@ -53,15 +53,19 @@ void show_book(const BookDef& def) {
     brw.on_double_click = pick;
     brw.on_enter = pick;
   }
-  win.add<kit::Browse>(brw);
-  if (def.pick)
-    win.add<kit::Label>(kit::LabelSpec{.name = "lblHint",
+  kit::Browse& browse = win.add<kit::Browse>(brw);
+  if (def.pick) {
+    // The hint lies over the browse's last pixels: it stays above them, readable.
+    SetWindowLongPtrW(browse.hwnd(), GWL_STYLE, GetWindowLongPtrW(browse.hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
+    kit::Label& hint = win.add<kit::Label>(kit::LabelSpec{.name = "lblHint",
                                        .x = 20,
                                        .y = def.height - 50,
                                        .text = "Выбор - Двойной клик",
                                        .font = kit::Font{"Arial", 8},
                                        .transparent = true,
                                        .auto_size = true});
+    SetWindowPos(hint.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   win.centre(kit::Centre::Screen);
   win.activate();
 }

@@ -1,0 +1,524 @@
+// The reference books driven under Wine: the payer and recipient books with their editor, the
+// bank chooser and deletion; the code and template books with theirs; the pick of a party and of
+// a template into an order window. The sample data is written into a scratch program folder,
+// the base is opened as the program opens it, and the tables are read back afterwards.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "dbf/dbf.h"
+#include "harness.h"
+#include "kit/buttonbox.h"
+#include "kit/combo.h"
+#include "kit/editbox.h"
+#include "kit/flatbutton.h"
+#include "kit/grid.h"
+#include "kit/numedit.h"
+#include "refbooks/refbooks.h"
+#include "rt/text.h"
+#include "shell/globals.h"
+#include "store/opendata.h"
+#include "tools/sample_data.h"
+#include "ui/inputrec.h"
+
+using kit::script::when_active;
+
+namespace {
+
+class BooksTest : public harness::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    app = harness::scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+    sample::write_data(app + "\\DATA", sample::Options{.banks = 60, .orders = 6});
+    CNAMEAPP = "Korvell-DV";
+    ACLR = {RGBColor{250, 255, 255}, RGBColor{225, 238, 238}, RGBColor{196, 215, 215}};
+    PATHAPP = app;
+    PATHDATA = app + "\\DATA\\";
+    LPROSHL = false;
+    dbf::workspace().set_hide_deleted(true);
+    kit::settings().enter_moves_focus = true;
+  }
+  void TearDown() override {
+    dbf::workspace().close_all();
+    KitTest::TearDown();
+  }
+
+  // Opens the base as the program does and runs `body` inside a run of the kit.
+  void run(const std::function<void()>& body, const std::string& base = {}) {
+    kit::run([&] {
+      OPENDATA(base.empty() ? PATHDATA : base);
+      body();
+    });
+  }
+
+  // Changes the sample tables before the base is opened.
+  void prepare(const std::string& table, const std::function<void(dbf::Table&)>& change) {
+    dbf::Workspace ws;
+    ws.set_hide_deleted(true);
+    change(ws.open(PATHDATA + table, "T", dbf::Access::ReadWrite));
+  }
+
+  std::string app;
+};
+
+dbf::Table& table(const char* alias) { return dbf::workspace().get(alias); }
+
+std::string field(const char* alias, const char* name) { return table(alias).get_text(name); }
+
+// Types a text (Windows-1251) into a control as the keyboard does, one character at a time.
+void type(kit::Control& c, const std::string& text) {
+  for (wchar_t w : kit::wide(text)) SendMessageW(c.hwnd(), WM_CHAR, w, 1);
+}
+void press(kit::Window& w, const char* button) { PostMessageW(w.control(button).hwnd(), BM_CLICK, 0, 0); }
+void tool(kit::Window& w, const char* button) { kit::script::press_tool_button(w, "ToolBar_1", button); }
+void post_key(HWND h, UINT vk) {
+  PostMessageW(h, WM_KEYDOWN, vk, 1);
+  PostMessageW(h, WM_KEYUP, vk, 0xC0000001);
+}
+// A double-click on the browse or grid as the list view reports it to its window.
+void double_click(kit::Control& list) {
+  NMITEMACTIVATE nm{};
+  nm.hdr.hwndFrom = list.hwnd();
+  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list.hwnd()));
+  nm.hdr.code = NM_DBLCLK;
+  nm.iItem = -1;
+  SendMessageW(GetParent(list.hwnd()), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+// Moves the highlight of a browse to a row (from 1) as a click does.
+void highlight(kit::Browse& b, int row) {
+  LVITEMW it{};
+  it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  it.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(b.hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&it));
+}
+
+// Answers the program's message box: checks its text and presses the button (1 or 2).
+void answer_box(std::string text, int button, int* seen = nullptr) {
+  when_active("WinMsg", [text, button, seen](kit::Window& box) {
+    EXPECT_EQ(harness::utf8(box.control("lblMess").text()), harness::utf8(text));
+    EXPECT_EQ(box.caption(), "   Korvell-DV");
+    if (seen) ++*seen;
+    press(box, button == 1 ? "But1" : "But2");
+  });
+}
+
+// The order window's controls that the books write, in a stand-in window of that name.
+const char* const kPartyLabels[] = {"lblPayer", "lblBankPayer", "lblSchetPayer", "lblBikBankPayer",
+                                    "lblShetBankPayer", "lblInnPayer", "lblKppPayer", "lblRecip",
+                                    "lblBankRecip", "lblSchetRecip", "lblBikBankRecip", "lblShetBankRecip",
+                                    "lblInnRecip", "lblKppRecip"};
+const char* const kPartyFields[] = {"NAME_F", "BANK_", "SCH_ORG", "BIK_BANK", "SCH_BANK", "INN_", "KPP_"};
+
+// Opens the stand-in order window; `inside` runs in its loop, then the window closes.
+void order_window(const std::function<void(kit::Window&)>& inside) {
+  kit::WindowSpec s{.name = "WinPlt", .caption = "order", .width = 700, .height = 500};
+  kit::Window& w = kit::define_window(s);
+  int y = 0;
+  for (const char* name : kPartyLabels)
+    w.add<kit::Label>(kit::LabelSpec{.name = name, .x = 0, .y = y += 20, .width = 600, .height = 18,
+                                     .text = "before"});
+  w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = "txtSPor", .x = 0, .y = 300, .width = 120});
+  w.add<kit::EditBox>(kit::EditBoxSpec{.name = "editCom", .x = 0, .y = 330, .width = 600, .height = 90,
+                                       .text = "old purpose"});
+  when_active("WinPlt", [inside](kit::Window& plt) {
+    inside(plt);
+    plt.release();
+  });
+  w.activate();
+}
+
+std::vector<std::string> party_labels(kit::Window& plt, bool payer) {
+  std::vector<std::string> out;
+  for (int i = 0; i < 7; ++i) out.push_back(plt.control(kPartyLabels[payer ? i : i + 7]).text());
+  return out;
+}
+std::vector<std::string> party_fields(const char* alias) {
+  std::vector<std::string> out;
+  for (const char* f : kPartyFields) out.push_back(field(alias, f));
+  return out;
+}
+
+// Leaves a copy of a table and the records the test expects in it (UTF-8 lines, fields joined by
+// "|", trailing blanks dropped, deleted records left out) in the build folder, where the test
+// "refbooks_tables_read_by_dbfread" reads the copy with python3-dbfread and compares.
+void leave_for_dbfread(const std::string& file, const std::string& name, const std::vector<std::string>& lines) {
+  std::string dir = KORVELL_BINARY_DIR "/refbooks-out";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW(kit::wide(file).c_str(), kit::wide(dir + "/" + name + ".dbf").c_str(), FALSE));
+  std::string text;
+  for (const std::string& l : lines) text += harness::utf8(l) + "\n";
+  FILE* f = std::fopen((dir + "/" + name + ".expected").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+TEST_F(BooksTest, ThePayerBookKeptFromTheMenuShowsTheTableAndPicksNothing) {
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.caption(), "Korvell-DV");
+    EXPECT_EQ(w.width(), 800);
+    EXPECT_EQ(w.height(), 580);
+    LONG style = GetWindowLongW(w.hwnd(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_EQ(w.control("lblFon").text(), "     Плательщики");
+    EXPECT_EQ(w.control("lblFon").row(), 37);
+    EXPECT_EQ(w.find("lblHint"), nullptr) << "no hint outside pick mode";
+    auto& tb = w.get<kit::ToolBar>("ToolBar_1");
+    EXPECT_EQ(tb.layout(), (std::vector<std::string>{"Button_1", "Button_2", "Button_3", "", "Button_4"}));
+    EXPECT_EQ(tb.caption("Button_4"), "Реестр");
+    EXPECT_EQ(tb.tooltip("Button_1"), "Добавить нового плательщика");
+    EXPECT_EQ(tb.tooltip("Button_2"), "Открыть данные плательщика");
+    EXPECT_EQ(tb.tooltip("Button_3"), "Удалить плательщика из базы");
+    EXPECT_EQ(tb.tooltip("Button_4"), "Реестр поручений по плательщику");
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.row(), 60);
+    EXPECT_EQ(brw.width(), w.client_width());
+    EXPECT_EQ(brw.height(), 480);
+    EXPECT_EQ(brw.header(1), "Наименование краткое");
+    EXPECT_EQ(brw.column_width(1), 200);
+    EXPECT_EQ(brw.header(2), "Наименование полное");
+    EXPECT_EQ(brw.column_width(2), 550);
+    EXPECT_EQ(brw.row_count(), 4);
+    EXPECT_EQ(brw.cell(2, 1), "АО Северный завод");
+    EXPECT_EQ(brw.highlighted_row(), 1);
+    EXPECT_EQ(table("PAYER").recno(), 1u) << "the book opens on the first record";
+    harness::screenshot(w.hwnd(), "refbooks-payers");
+    // The highlight moves the record; a double-click and Enter pick nothing here.
+    highlight(brw, 3);
+    EXPECT_EQ(table("PAYER").recno(), 3u);
+    double_click(brw);
+    post_key(brw.hwnd(), VK_RETURN);
+    kit::script::post(w, [](kit::Window& w) {
+      EXPECT_TRUE(w.alive());
+      kit::script::close(w);
+    });
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.control("lblFon").text(), "     Получатели");
+    auto& tb = w.get<kit::ToolBar>("ToolBar_1");
+    EXPECT_EQ(tb.layout(), (std::vector<std::string>{"Button_1", "Button_2", "Button_3", "Button_4"}));
+    EXPECT_EQ(tb.tooltip("Button_1"), "Добавить нового получателя");
+    EXPECT_EQ(tb.tooltip("Button_2"), "Открыть данные получателя");
+    EXPECT_EQ(tb.tooltip("Button_3"), "Удалить получателя из базы");
+    EXPECT_EQ(tb.tooltip("Button_4"), "Реестр поручений по получателю");
+    EXPECT_EQ(w.get<kit::Browse>("Brw_1").row_count(), 5);
+    kit::script::close(w);
+  });
+  std::uint32_t payer_after = 0, recip_after = 0;
+  bool recip_at_end = false;
+  run([&] {
+    table("PAYER").go_to(2);
+    PAYERBROWSE();
+    payer_after = table("PAYER").recno();
+    table("RECIP").go_to(table("RECIP").count() + 1);
+    RECIPBROWSE();
+    recip_after = table("RECIP").recno();
+    recip_at_end = table("RECIP").eof();
+  });
+  EXPECT_EQ(payer_after, 2u) << "closed without a pick: the table is back where it stood";
+  EXPECT_TRUE(recip_at_end) << recip_after;
+}
+
+TEST_F(BooksTest, APickCopiesTheSevenFieldsAndLeavesTheRecordCurrentWhileClosingPutsTheTableBack) {
+  // Pick: the third recipient by Enter, the second payer by a double-click below the last row.
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.control("lblHint").text(), "Выбор - Двойной клик");
+    EXPECT_EQ(w.control("lblHint").col(), 20);
+    EXPECT_EQ(w.control("lblHint").row(), 530);
+    harness::screenshot(w.hwnd(), "refbooks-recipients-pick");
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    highlight(brw, 3);
+    post_key(brw.hwnd(), VK_RETURN);
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 2);
+    double_click(w.get<kit::Browse>("Brw_1"));
+  });
+  // No pick: the highlight moved, then the close box.
+  when_active("WinOrg", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 4);
+    kit::script::close(w);
+  });
+  std::vector<std::string> recip_labels, recip_record, payer_labels, payer_record, labels_after_close;
+  std::uint32_t recip_at = 0, payer_at = 0, payer_after_close = 0;
+  run([&] {
+    order_window([&](kit::Window& plt) {
+      RECIPBROWSE(1);
+      recip_labels = party_labels(plt, false);
+      recip_record = party_fields("RECIP");
+      recip_at = table("RECIP").recno();
+      PAYERBROWSE(1);
+      payer_labels = party_labels(plt, true);
+      payer_record = party_fields("PAYER");
+      payer_at = table("PAYER").recno();
+      PAYERBROWSE(1);
+      labels_after_close = party_labels(plt, true);
+      payer_after_close = table("PAYER").recno();
+    });
+  });
+  EXPECT_EQ(recip_at, 3u);
+  EXPECT_EQ(recip_labels, recip_record) << "the seven fields as stored, trailing blanks included";
+  EXPECT_EQ(recip_labels[0].size(), 160u);
+  EXPECT_EQ(payer_at, 2u);
+  EXPECT_EQ(payer_labels, payer_record);
+  EXPECT_EQ(labels_after_close, payer_labels) << "closing without a pick leaves the labels";
+  EXPECT_EQ(payer_after_close, 2u) << "and puts the table back on the party the window shows";
+}
+
+TEST_F(BooksTest, APartyDeletedInItsBookLeavesTheTableAtItsEndAndTheLabelsBlank) {
+  // Payer 5 (added with the editor below) is picked, then deleted in the book, which closes
+  // without a pick.
+  prepare("payer", [](dbf::Table& t) {
+    t.append();
+    t.put("ID_ORG", "000005");
+    t.put("NAME_S", "ООО Пятый");
+    t.put("NAME_F", "Общество \"Пятый\"");
+    t.put("INN_", "7700000005");
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 5);
+    double_click(w.get<kit::Browse>("Brw_1"));
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(table("PAYER").recno(), 1u);
+    highlight(w.get<kit::Browse>("Brw_1"), 5);
+    tool(w, "Button_3");
+  });
+  answer_box("Удалить организацию\r\nООО Пятый", 1);
+  when_active("WinOrg", [](kit::Window& w) {
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.row_count(), 4);
+    EXPECT_EQ(brw.highlighted_row(), 4) << "the neighbour before the deleted last row";
+    EXPECT_EQ(table("PAYER").recno(), 4u);
+    kit::script::close(w);
+  });
+  std::vector<std::string> picked, after;
+  bool at_end = false;
+  run([&] {
+    order_window([&](kit::Window& plt) {
+      PAYERBROWSE(1);
+      picked = party_labels(plt, true);
+      PAYERBROWSE(1);
+      after = party_labels(plt, true);
+      at_end = table("PAYER").eof();
+    });
+  });
+  EXPECT_EQ(rt::rtrim(picked[0]), "Общество \"Пятый\"");
+  EXPECT_TRUE(at_end) << "never on a deleted record";
+  for (const std::string& l : after) EXPECT_EQ(rt::rtrim(l), "") << "the party's labels are blank";
+}
+
+TEST_F(BooksTest, AnEmptyBookPicksBlanksAndItsOpenAndDeleteDoNothing) {
+  prepare("recip", [](dbf::Table& t) { t.zap(); });
+  int boxes = 0;
+  when_active("WinMsg", [&](kit::Window& box) {
+    ++boxes;
+    press(box, "But1");
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.get<kit::Browse>("Brw_1").row_count(), 0);
+    tool(w, "Button_2");
+    tool(w, "Button_3");
+    kit::script::post(w, [](kit::Window& w) {
+      EXPECT_EQ(kit::find_window("WinInPut"), nullptr);
+      double_click(w.get<kit::Browse>("Brw_1"));
+    });
+  });
+  std::vector<std::string> labels;
+  run([&] { order_window([&](kit::Window& plt) {
+    RECIPBROWSE(1);
+    labels = party_labels(plt, false);
+  }); });
+  for (const std::string& l : labels) EXPECT_EQ(rt::rtrim(l), "");
+  EXPECT_EQ(boxes, 0) << "nothing was asked";
+  kit::script::reset();  // the box step was only a guard
+}
+
+namespace {
+
+// The nine rows typed for a new payer (rows 7 to 9 come from the bank chooser).
+const char* const kTyped[] = {"  ООО Новый век  ", "  Общество \"Новый век\"", "7701234567", "770101001",
+                              "45382000", "40702810900000012345"};
+
+// Chooses, in the open chooser, the second settlement by the keyboard (a change of item) and
+// its first bank by Enter on the grid; checks the window on the way.
+void choose_second_settlement_first_bank(kit::Window& bank, std::string* town, std::vector<std::string>* row) {
+  auto& list = bank.get<kit::Combo>("cboPunkt");
+  auto& grid = bank.get<kit::Grid>("Grid1");
+  EXPECT_EQ(bank.caption(), " Выбор банка");
+  EXPECT_EQ(bank.width(), 450);
+  EXPECT_EQ(bank.height(), 520);
+  EXPECT_EQ(bank.control("lblPunkt").text(), "Нас. пункт");
+  EXPECT_EQ(list.col(), 90);
+  EXPECT_EQ(list.width(), 323);
+  EXPECT_EQ(list.value(), 1) << "the first settlement is chosen";
+  EXPECT_EQ(grid.row_count(), 0) << "and the grid is empty until one is chosen";
+  EXPECT_EQ(grid.row(), 30);
+  EXPECT_EQ(grid.width(), bank.client_width());
+  EXPECT_EQ(grid.height(), 440);
+  EXPECT_EQ(grid.header(1), "         Наименование");
+  EXPECT_EQ(grid.column_width(1), 320);
+  EXPECT_EQ(grid.column_width(2), 0);
+  EXPECT_EQ(grid.header(3), "БИК");
+  EXPECT_EQ(bank.control("lblHint").text(), "Выбор банка- Двойной клик");
+  EXPECT_EQ(bank.control("lblHint").row(), 470);
+  EXPECT_TRUE(dbf::workspace().find("BANKS"));
+  EXPECT_EQ(dbf::workspace().current(), dbf::workspace().find("BANKS"));
+  list.set_focus();
+  post_key(list.hwnd(), VK_DOWN);
+  kit::script::post(bank, [town, row](kit::Window& bank) {
+    auto& list = bank.get<kit::Combo>("cboPunkt");
+    auto& grid = bank.get<kit::Grid>("Grid1");
+    EXPECT_EQ(list.value(), 2);
+    *town = list.text();
+    ASSERT_GT(grid.row_count(), 0);
+    EXPECT_EQ(grid.selected_row(), 1);
+    EXPECT_EQ(GetFocus(), grid.hwnd()) << "the grid has the focus";
+    *row = {grid.cell(1, 1), grid.cell(1, 2), grid.cell(1, 3)};
+    harness::screenshot(bank.hwnd(), "refbooks-bank-chooser");
+    post_key(grid.hwnd(), VK_RETURN);
+  });
+}
+
+}  // namespace
+
+TEST_F(BooksTest, ANewPayerWithEveryRowTypedAndABankChosenIsStoredUnderTheNextIdentifier) {
+  std::string town;
+  std::vector<std::string> bank_row;
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.caption(), "   Данные организации");
+    EXPECT_EQ(dlg.width(), 660);
+    const char* captions[] = {"Наименование краткое", "Наименование полное", "И Н Н", "К П П", "ОКТМО",
+                              "Номер счета", "Наименование банка", "Б И К", "Номер счета банка"};
+    for (int i = 1; i <= 9; ++i) {
+      EXPECT_EQ(dlg.control(ui::label_name(i)).text(), captions[i - 1]);
+      EXPECT_EQ(dlg.control(ui::control_name(i)).text(), "") << i;
+    }
+    for (int i = 0; i < 6; ++i) type(dlg.control(ui::control_name(i + 1)), kTyped[i]);
+    type(dlg.control("Control_07"), "набрано вручную");
+    dlg.get<kit::ButtonBox>("Control_07").press();  // the chooser runs here, over the dialog
+    EXPECT_EQ(dbf::workspace().find("BANKS"), nullptr) << "the directory is closed again";
+    EXPECT_EQ(dbf::workspace().current(), dbf::workspace().find("PLT")) << "and the order table current";
+    harness::screenshot(dlg.hwnd(), "refbooks-editor-with-bank");
+    press(dlg, "BUTTON_1");
+  });
+  when_active("frmBank", [&](kit::Window& bank) { choose_second_settlement_first_bank(bank, &town, &bank_row); });
+  when_active("WinOrg", [](kit::Window& w) {
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.row_count(), 5);
+    EXPECT_EQ(brw.highlighted_row(), 5) << "the new record, last, is highlighted and current";
+    EXPECT_EQ(brw.cell(5, 1), "ООО Новый век");
+    EXPECT_EQ(table("PAYER").recno(), 5u);
+    kit::script::close(w);
+  });
+  std::vector<std::string> stored;
+  run([&] {
+    PAYERBROWSE();
+    table("PAYER").go_to(5);
+    for (const char* f : {"ID_ORG", "NAME_S", "NAME_F", "INN_", "KPP_", "OKTMO_", "SCH_ORG", "BANK_", "BIK_BANK",
+                          "SCH_BANK"})
+      stored.push_back(rt::rtrim(field("PAYER", f)));
+  });
+  ASSERT_EQ(bank_row.size(), 3u);
+  const std::string expected_bank = bank_row[0] + " г. " + rt::alltrim(town);
+  EXPECT_EQ(stored, (std::vector<std::string>{"000005", "ООО Новый век", "  Общество \"Новый век\"", "7701234567",
+                                              "770101001", "45382000", "40702810900000012345", expected_bank,
+                                              bank_row[2], bank_row[1]}));
+  // The file as another reader sees it.
+  std::vector<std::string> lines;
+  {
+    dbf::Workspace ws;
+    dbf::Table& t = ws.open(PATHDATA + "payer", "P", dbf::Access::ReadOnly);
+    t.for_each([&](dbf::Table& r) {
+      std::string l;
+      for (const auto& f : r.fields()) {
+        if (!l.empty()) l.push_back('|');
+        l.append(rt::rtrim(r.get_text(f.name)));
+      }
+      lines.push_back(l);
+    });
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  leave_for_dbfread(PATHDATA + "payer.dbf", "payer-added", lines);
+}
+
+TEST_F(BooksTest, TheBankChooserFillsOnConfirmingTheChosenSettlementAndWithoutAChoiceChangesNothing) {
+  // A directory of one settlement: F4 then Enter on the item already chosen shows its banks.
+  prepare("banks", [](dbf::Table& t) {
+    t.go_top();
+    std::string town = t.get_text("GOR_");
+    for (t.go_top(); !t.eof(); t.skip())
+      if (!rt::equal(t.get_text("GOR_"), town)) t.mark_deleted();
+  });
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_2"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    const std::string before7 = dlg.control("Control_07").text(), before8 = dlg.control("Control_08").text(),
+                      before9 = dlg.control("Control_09").text();
+    dlg.get<kit::ButtonBox>("Control_07").press();  // closed by its close box
+    EXPECT_EQ(dlg.control("Control_07").text(), before7);
+    dlg.get<kit::ButtonBox>("Control_07").press();  // a double-click on the empty grid
+    EXPECT_EQ(dlg.control("Control_07").text(), before7);
+    EXPECT_EQ(dlg.control("Control_08").text(), before8);
+    EXPECT_EQ(dlg.control("Control_09").text(), before9);
+    dlg.get<kit::ButtonBox>("Control_07").press();  // F4, Enter, then a double-click on a bank
+    EXPECT_NE(dlg.control("Control_07").text(), before7);
+    press(dlg, "BUTTON_2");
+  });
+  when_active("frmBank", [](kit::Window& bank) { kit::script::close(bank); });
+  when_active("frmBank", [](kit::Window& bank) { double_click(bank.get<kit::Grid>("Grid1")); });
+  when_active("frmBank", [](kit::Window& bank) {
+    auto& list = bank.get<kit::Combo>("cboPunkt");
+    EXPECT_EQ(list.item_count(), 1);
+    list.set_focus();
+    post_key(list.hwnd(), VK_F4);
+    kit::script::post(bank, [](kit::Window& bank) {
+      auto& list = bank.get<kit::Combo>("cboPunkt");
+      EXPECT_TRUE(list.dropped());
+      post_key(list.hwnd(), VK_RETURN);
+      kit::script::post(bank, [](kit::Window& bank) {
+        auto& grid = bank.get<kit::Grid>("Grid1");
+        EXPECT_GT(grid.row_count(), 0) << "confirming the chosen item fills the grid";
+        grid.select(grid.row_count());
+        double_click(grid);
+      });
+    });
+  });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  run([] { PAYERBROWSE(); });
+  EXPECT_TRUE(dbf::workspace().aliases().empty());
+}
+
+TEST_F(BooksTest, WhileAnArchiveIsOpenTheChooserReadsTheBanksOfTheCurrentData) {
+  // An archive holding the five working tables and no bank directory.
+  const std::string arx = PATHDATA + "ARX1\\";
+  CreateDirectoryW(kit::wide(arx).c_str(), nullptr);
+  for (const char* t : {"regpay", "payer", "recip", "kbk", "shn"})
+    CopyFileW(kit::wide(PATHDATA + t + ".dbf").c_str(), kit::wide(arx + t + ".dbf").c_str(), FALSE);
+  int rows = 0;
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    dlg.get<kit::ButtonBox>("Control_07").press();
+    press(dlg, "BUTTON_2");
+  });
+  when_active("frmBank", [&](kit::Window& bank) {
+    rows = bank.get<kit::Combo>("cboPunkt").item_count();
+    EXPECT_TRUE(rt::iequal_ascii(dbf::workspace().get("BANKS").path(), PATHDATA + "banks.dbf"))
+        << dbf::workspace().get("BANKS").path();
+    kit::script::close(bank);
+  });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  run(
+      [&] {
+        LPROSHL = true;
+        RECIPBROWSE();
+        LPROSHL = false;
+      },
+      arx);
+  EXPECT_GT(rows, 1);
+}
