@@ -522,3 +522,240 @@ TEST_F(BooksTest, WhileAnArchiveIsOpenTheChooserReadsTheBanksOfTheCurrentData) {
       arx);
   EXPECT_GT(rows, 1);
 }
+
+TEST_F(BooksTest, AnEditStartsFromTheStoredValuesKeepsTheIdentifierAndStoresTheShortNameTrimmed) {
+  prepare("payer", [](dbf::Table& t) {
+    t.go_to(2);
+    t.put("NAME_F", "  Полное имя с отступом");
+    t.put("INN_", " 7701");
+    t.put("BANK_", "  Банк  ");
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 2);
+    tool(w, "Button_2");
+  });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.control("Control_01").text(), "АО Северный завод") << "trimmed";
+    EXPECT_EQ(dlg.control("Control_02").text(), "Полное имя с отступом") << "trimmed";
+    EXPECT_EQ(dlg.control("Control_03").text(), " 7701       ") << "as stored, 12 wide";
+    EXPECT_EQ(dlg.control("Control_04").text().size(), 9u);
+    EXPECT_EQ(dlg.control("Control_05").text().size(), 11u);
+    EXPECT_EQ(dlg.control("Control_06").text().size(), 20u);
+    EXPECT_EQ(dlg.control("Control_07").text(), "Банк");
+    EXPECT_EQ(dlg.control("Control_08").text().size(), 9u) << "a full BIK";
+    dlg.control("Control_01").set_text("   АО Завод   ");
+    dlg.control("Control_02").set_text("   АО \"Завод\"");
+    press(dlg, "BUTTON_1");
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.highlighted_row(), 2) << "the same record stays highlighted";
+    EXPECT_EQ(brw.cell(2, 1), "АО Завод");
+    EXPECT_EQ(table("PAYER").recno(), 2u);
+    kit::script::close(w);
+  });
+  std::string id, name_s, name_f;
+  run([&] {
+    PAYERBROWSE();
+    table("PAYER").go_to(2);
+    id = field("PAYER", "ID_ORG");
+    name_s = field("PAYER", "NAME_S");
+    name_f = field("PAYER", "NAME_F");
+  });
+  EXPECT_EQ(id, "000002");
+  EXPECT_EQ(rt::rtrim(name_s), "АО Завод");
+  EXPECT_EQ(rt::rtrim(name_f), "   АО \"Завод\"") << "the full name keeps its leading blanks";
+}
+
+TEST_F(BooksTest, EachEditorBoxTakesNoMoreThanItsField) {
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    const std::pair<const char*, std::size_t> rows[] = {{"Control_01", 40}, {"Control_02", 160}, {"Control_03", 12},
+                                                        {"Control_04", 9},  {"Control_05", 11},  {"Control_08", 9},
+                                                        {"Control_09", 20}, {"Control_07", 100}};
+    for (auto [name, width] : rows) {
+      type(dlg.control(name), std::string(300, '7'));
+      EXPECT_EQ(dlg.control(name).text().size(), width) << name;
+    }
+    press(dlg, "BUTTON_2");
+  });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  run([] { PAYERBROWSE(); });
+}
+
+TEST_F(BooksTest, AnEditorWithoutBothNamesStoresNothingAndCancelChangesNothing) {
+  struct Case {
+    int mode;
+    const char* short_name;
+    const char* full_name;
+  };
+  const Case cases[] = {{0, "   ", "Полное"}, {0, "Краткое", ""}, {1, "  ", "Полное"}, {1, "Краткое", "   "}};
+  int messages = 0;
+  for (const Case& c : cases) {
+    when_active("WinOrg", [c](kit::Window& w) { tool(w, c.mode == 0 ? "Button_1" : "Button_2"); });
+    when_active("WinInPut", [c](kit::Window& dlg) {
+      dlg.control("Control_01").set_text(c.short_name);
+      dlg.control("Control_02").set_text(c.full_name);
+      press(dlg, "BUTTON_1");
+    });
+    answer_box("Отсутствует наименование организации", 1, &messages);
+    when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  }
+  // Cancel after typing, and the close command.
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_2"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    dlg.control("Control_01").set_text("Другое");
+    press(dlg, "BUTTON_2");
+  });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  std::vector<std::string> before, after;
+  run([&] {
+    auto snapshot = [] {
+      std::vector<std::string> s;
+      dbf::Table& t = table("RECIP");
+      s.push_back(std::to_string(t.count()));
+      for (std::uint32_t r = 1; r <= t.count(); ++r) {
+        t.go_to(r);
+        s.push_back(t.get_text("NAME_S") + t.get_text("NAME_F"));
+      }
+      return s;
+    };
+    before = snapshot();
+    for (int i = 0; i < 5; ++i) RECIPBROWSE();
+    after = snapshot();
+  });
+  EXPECT_EQ(messages, 4);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(BooksTest, NewIdentifiersFillTheLowestGapEachTablePerItselfAndADeletionFreesOne) {
+  // Payers hold 000001, 000002 and 000004 (the third record is removed when the base opens);
+  // recipients hold none.
+  prepare("payer", [](dbf::Table& t) {
+    t.go_to(3);
+    t.mark_deleted();
+  });
+  prepare("recip", [](dbf::Table& t) { t.zap(); });
+  auto add = [](const char* name) {
+    when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+    when_active("WinInPut", [name](kit::Window& dlg) {
+      dlg.control("Control_01").set_text(name);
+      dlg.control("Control_02").set_text(std::string(name) + " полное");
+      press(dlg, "BUTTON_1");
+    });
+  };
+  add("Третий");
+  add("Пятый");
+  // The fifth, named by an order only as a recipient (order 5 names recipient 000005), goes.
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_3"); });
+  answer_box("Удалить организацию\r\nПятый", 1);
+  add("Снова пятый");
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  add("Первый получатель");
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  std::vector<std::string> payers, recips;
+  run([&] {
+    PAYERBROWSE();
+    RECIPBROWSE();
+    for (auto [alias, out] : {std::pair{"PAYER", &payers}, std::pair{"RECIP", &recips}})
+      table(alias).for_each([out](dbf::Table& t) { out->push_back(t.get_text("ID_ORG") + " " + rt::rtrim(t.get_text("NAME_S"))); });
+  });
+  EXPECT_EQ(payers, (std::vector<std::string>{"000001 ООО Ромашка", "000002 АО Северный завод",
+                                              "000004 ООО Альфа-Сервис", "000003 Третий", "000005 Снова пятый"}));
+  EXPECT_EQ(recips, (std::vector<std::string>{"000001 Первый получатель"}));
+}
+
+TEST_F(BooksTest, WhenEveryIdentifierIsTakenNothingIsAppended) {
+  // The recipient table with 99,999 records, written as bytes: its header, then each record
+  // (the deletion byte, ID_ORG first, blanks), then the end-of-file mark.
+  {
+    const std::wstring file = kit::wide(PATHDATA + "recip.dbf");
+    prepare("recip", [](dbf::Table& t) { t.zap(); });
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    unsigned char head[12] = {};
+    DWORD done = 0;
+    ReadFile(h, head, sizeof head, &done, nullptr);
+    const unsigned header_len = head[8] | head[9] << 8, record_len = head[10] | head[11] << 8;
+    ASSERT_EQ(head[4] | head[5] << 8, 0);
+    std::string bytes;
+    char id[8];
+    for (int n = 1; n <= 99999; ++n) {
+      std::snprintf(id, sizeof id, "%06d", n);
+      std::string rec(record_len, ' ');
+      rec.replace(1, 6, id);
+      bytes += rec;
+    }
+    bytes.push_back('\x1A');
+    const std::uint32_t count = 99999;
+    SetFilePointer(h, 4, nullptr, FILE_BEGIN);
+    WriteFile(h, &count, 4, &done, nullptr);
+    SetFilePointer(h, static_cast<LONG>(header_len), nullptr, FILE_BEGIN);
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    SetEndOfFile(h);
+    CloseHandle(h);
+  }
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    dlg.control("Control_01").set_text("Лишний");
+    dlg.control("Control_02").set_text("Лишний получатель");
+    press(dlg, "BUTTON_1");
+  });
+  answer_box("Все коды организаций от 000001 до 099999 заняты.\r\nНовая организация не добавлена.", 1);
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  std::uint32_t count = 0;
+  run([&] {
+    RECIPBROWSE();
+    count = table("RECIP").count();
+  });
+  EXPECT_EQ(count, 99999u);
+}
+
+TEST_F(BooksTest, DeletionAsksFirstIsRefusedWhileAnOrderNamesThePartyAndKeepsTheRegistersOrder) {
+  // Payer 000001 is named by orders 1, 2 and 4; recipient 000002 by order 2 only, which is
+  // marked deleted here, so the recipient may go.
+  int boxes = 0;
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_3"); });
+  answer_box("Удалить организацию\r\nООО Ромашка", 2, &boxes);  // "Нет"
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_3"); });
+  answer_box("Удалить организацию\r\nООО Ромашка", 1, &boxes);
+  answer_box("ООО Ромашка\r\nИмеются оформленные поручения", 1, &boxes);
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.get<kit::Browse>("Brw_1").row_count(), 4);
+    kit::script::close(w);
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 2);
+    tool(w, "Button_3");
+  });
+  answer_box("Удалить организацию\r\nООО Энергосбыт", 1, &boxes);
+  when_active("WinOrg", [](kit::Window& w) {
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.row_count(), 4);
+    EXPECT_EQ(brw.highlighted_row(), 2) << "the record that followed";
+    EXPECT_EQ(brw.cell(2, 1), "ПАО Ростелеком");
+    EXPECT_EQ(table("RECIP").recno(), 3u);
+    kit::script::close(w);
+  });
+  std::uint32_t plt_after_payer = 0, plt_after_recip = 0;
+  bool payer_kept = false, recip_deleted = false;
+  run([&] {
+    dbf::Table& plt = table("PLT");
+    plt.go_to(2);
+    plt.mark_deleted();
+    plt.go_to(5);
+    PAYERBROWSE();
+    plt_after_payer = plt.recno();
+    RECIPBROWSE();
+    plt_after_recip = plt.recno();
+    table("PAYER").go_to(1);
+    payer_kept = !table("PAYER").deleted();
+    table("RECIP").go_to(2);
+    recip_deleted = table("RECIP").deleted();
+  });
+  EXPECT_EQ(boxes, 4);
+  EXPECT_EQ(plt_after_payer, 5u);
+  EXPECT_EQ(plt_after_recip, 5u);
+  EXPECT_TRUE(payer_kept);
+  EXPECT_TRUE(recip_deleted);
+}
