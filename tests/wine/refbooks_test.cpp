@@ -104,6 +104,13 @@ void answer_box(std::string text, int button, int* seen = nullptr) {
   });
 }
 
+// A window that closes gives the activation back to the window beneath it: a book becomes active
+// for a moment between its editor closing and the editor's message box opening, and between
+// two message boxes. That activation takes a step of its own, which does nothing.
+void passes_through(const char* window) {
+  when_active(window, [](kit::Window&) {});
+}
+
 // The order window's controls that the books write, in a stand-in window of that name.
 const char* const kPartyLabels[] = {"lblPayer", "lblBankPayer", "lblSchetPayer", "lblBikBankPayer",
                                     "lblShetBankPayer", "lblInnPayer", "lblKppPayer", "lblRecip",
@@ -598,6 +605,7 @@ TEST_F(BooksTest, AnEditorWithoutBothNamesStoresNothingAndCancelChangesNothing) 
       dlg.control("Control_02").set_text(c.full_name);
       press(dlg, "BUTTON_1");
     });
+    passes_through("WinOrg");
     answer_box("Отсутствует наименование организации", 1, &messages);
     when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
   }
@@ -701,6 +709,7 @@ TEST_F(BooksTest, WhenEveryIdentifierIsTakenNothingIsAppended) {
     dlg.control("Control_02").set_text("Лишний получатель");
     press(dlg, "BUTTON_1");
   });
+  passes_through("WinOrg");
   answer_box("Все коды организаций от 000001 до 099999 заняты.\r\nНовая организация не добавлена.", 1);
   when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
   std::uint32_t count = 0;
@@ -719,6 +728,7 @@ TEST_F(BooksTest, DeletionAsksFirstIsRefusedWhileAnOrderNamesThePartyAndKeepsThe
   answer_box("Удалить организацию\r\nООО Ромашка", 2, &boxes);  // "Нет"
   when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_3"); });
   answer_box("Удалить организацию\r\nООО Ромашка", 1, &boxes);
+  passes_through("WinOrg");
   answer_box("ООО Ромашка\r\nИмеются оформленные поручения", 1, &boxes);
   when_active("WinOrg", [](kit::Window& w) {
     EXPECT_EQ(w.get<kit::Browse>("Brw_1").row_count(), 4);
@@ -759,3 +769,243 @@ TEST_F(BooksTest, DeletionAsksFirstIsRefusedWhileAnOrderNamesThePartyAndKeepsThe
   EXPECT_TRUE(payer_kept);
   EXPECT_TRUE(recip_deleted);
 }
+
+TEST_F(BooksTest, TheCodeBookAddsEditsAndDeletesButNeverTouchesRecordOne) {
+  int boxes = 0;
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    EXPECT_EQ(w.caption(), "Korvell-DV");
+    EXPECT_EQ(w.width(), 500);
+    EXPECT_EQ(w.height(), 550);
+    EXPECT_EQ(w.control("lblFon").text(), "     Коды бюджетной классификации (КБК)");
+    EXPECT_EQ(w.find("lblHint"), nullptr);
+    auto& tb = w.get<kit::ToolBar>("ToolBar_1");
+    EXPECT_EQ(tb.layout(), (std::vector<std::string>{"Button_1", "Button_2", "Button_3"}));
+    EXPECT_EQ(tb.tooltip("Button_1"), "Добавить КБК");
+    EXPECT_EQ(tb.tooltip("Button_2"), "Открыть КБК");
+    EXPECT_EQ(tb.tooltip("Button_3"), "Удалить КБК");
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.height(), 450);
+    EXPECT_EQ(brw.header(1), "Наименование");
+    EXPECT_EQ(brw.column_width(1), 220);
+    EXPECT_EQ(brw.header(2), "КБК");
+    EXPECT_EQ(brw.column_width(2), 220);
+    EXPECT_EQ(brw.row_count(), 8);
+    EXPECT_EQ(table("KBK").recno(), 1u);
+    harness::screenshot(w.hwnd(), "refbooks-kbk");
+    // On record 1 "Открыть" and "Удалить" do nothing; a double-click neither.
+    tool(w, "Button_2");
+    tool(w, "Button_3");
+    double_click(brw);
+    kit::script::post(w, [](kit::Window& w) {
+      EXPECT_EQ(kit::find_window("WinInPut"), nullptr);
+      EXPECT_EQ(kit::find_window("WinMsg"), nullptr);
+      tool(w, "Button_1");
+    });
+  });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.caption(), "   Код бюджетной классификации");
+    EXPECT_EQ(dlg.width(), 396);
+    EXPECT_EQ(dlg.height(), 160);
+    EXPECT_EQ(dlg.control("Label_1").text(), "Наименование");
+    EXPECT_EQ(dlg.control("Label_2").text(), "К Б К");
+    type(dlg.control("Control_01"), "  Новый код");
+    type(dlg.control("Control_02"), "182102010011000110999");  // one digit beyond the field
+    press(dlg, "BUTTON_1");
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.row_count(), 9);
+    EXPECT_EQ(brw.highlighted_row(), 9);
+    highlight(brw, 3);
+    tool(w, "Button_2");
+  });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.control("Control_01").text(), "НДФЛ с доходов, источником которых является налоговый агент");
+    EXPECT_EQ(dlg.control("Control_02").text(), "18210102010011000110");
+    dlg.control("Control_02").set_text("  ");
+    press(dlg, "BUTTON_1");
+  });
+  passes_through("WinKBKSHN");
+  answer_box("Отсутствует данные", 1, &boxes);
+  when_active("WinKBKSHN", [](kit::Window& w) { tool(w, "Button_3"); });
+  answer_box("Удалить НДФЛ с доходов, источником которых является налоговый агент?", 2, &boxes);
+  when_active("WinKBKSHN", [](kit::Window& w) { tool(w, "Button_3"); });
+  answer_box("Удалить НДФЛ с доходов, источником которых является налоговый агент?", 1, &boxes);
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.row_count(), 8);
+    EXPECT_EQ(brw.highlighted_row(), 3);
+    EXPECT_EQ(table("KBK").recno(), 4u);
+    kit::script::close(w);
+  });
+  std::vector<std::string> rows;
+  run([&] {
+    KBKBROWSE();
+    table("KBK").for_each([&](dbf::Table& t) { rows.push_back(rt::rtrim(t.get_text("NAME_")) + "|" + rt::rtrim(t.get_text("KBK_"))); });
+  });
+  EXPECT_EQ(ends, std::vector<int>{0});
+  EXPECT_EQ(boxes, 3);
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[0], "Без кода бюджетной классификации|");
+  EXPECT_EQ(rows[2], "НДС на товары, работы, услуги, реализуемые на территории РФ|18210301000011000110");
+  EXPECT_EQ(rows[7], "  Новый код|18210201001100011099") << "the name as typed, the code cut to its field";
+}
+
+TEST_F(BooksTest, TheTemplateEditorTakesTheTextUpToItsFieldAndTheRate) {
+  // A short text: Wine's edit control fails on wrapping some longer sample texts.
+  prepare("shn", [](dbf::Table& t) {
+    t.go_to(2);
+    t.put("NZN_1", "  Оплата, в том числе НДС  ");
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    EXPECT_EQ(w.width(), 700);
+    EXPECT_EQ(w.control("lblFon").text(), "     Назначение платежа");
+    auto& tb = w.get<kit::ToolBar>("ToolBar_1");
+    EXPECT_EQ(tb.tooltip("Button_1"), "Добавить шаблон");
+    EXPECT_EQ(tb.tooltip("Button_2"), "Открыть шаблон");
+    EXPECT_EQ(tb.tooltip("Button_3"), "Удалить шаблон");
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    EXPECT_EQ(brw.header(2), "Текст назначения");
+    EXPECT_EQ(brw.column_width(1), 200);
+    EXPECT_EQ(brw.column_width(2), 450);
+    harness::screenshot(w.hwnd(), "refbooks-shn");
+    highlight(brw, 2);
+    tool(w, "Button_2");
+  });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.caption(), "   Назначение платежа");
+    EXPECT_EQ(dlg.width(), 495);
+    EXPECT_EQ(dlg.height(), 274);
+    EXPECT_EQ(dlg.control("Label_3").text(), "НДС % (для расчета)");
+    EXPECT_EQ(dlg.control("Control_01").text(), "Оплата по счету с НДС 20%");
+    EXPECT_EQ(dlg.control("Control_02").text(), "Оплата, в том числе НДС");
+    EXPECT_EQ(dlg.get<kit::NumericBox>("Control_03").value(), rt::Decimal::integer(20));
+    auto& text = dlg.control("Control_02");
+    text.set_text("");
+    std::string words;
+    while (words.size() < 300) words += "оплата ";
+    type(text, words);
+    EXPECT_EQ(text.text().size(), 210u) << "the template text box takes what NZN_1 holds";
+    auto& rate = dlg.get<kit::NumericBox>("Control_03");
+    rate.focus_and_select();
+    type(rate, "12.5");
+    harness::screenshot(dlg.hwnd(), "refbooks-shn-editor");
+    press(dlg, "BUTTON_1");
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
+  std::string text;
+  rt::Decimal rate;
+  run([&] {
+    SHNBROWSE();
+    table("SHN").go_to(2);
+    text = rt::rtrim(field("SHN", "NZN_1"));
+    rate = table("SHN").get_number("NDS_");
+  });
+  std::string words;
+  while (words.size() < 300) words += "оплата ";
+  EXPECT_EQ(text, rt::rtrim(words.substr(0, 210)));
+  EXPECT_EQ(rate, *rt::Decimal::parse("12.5"));
+}
+
+TEST_F(BooksTest, APickedTemplateBecomesThePurposeWithItsVatAndTheTableGoesBack) {
+  struct Case {
+    const char* text;
+    const char* rate;
+    const char* sum;
+    const char* purpose;
+  };
+  const Case cases[] = {
+      {"Оплата за услуги, в том числе НДС", "20", "1200.00", "Оплата за услуги, в том числе НДС 200="},
+      {"НДС по счету, сумма с НДС", "10", "1000.00", "НДС 90-91 по счету, сумма с НДС 90-91"},
+      {"Товары с НДС", "18", "500.50", "Товары с НДС 76-35"},
+      {"Товары с НДС", "5", "10.50", "Товары с НДС 0-50"},
+      {"Товары с НДС", "18", "0.00", "Товары с НДС 0="},
+      {"Без налога (ндс)", "20", "1000.00", "Без налога (ндс)"},
+  };
+  prepare("shn", [&](dbf::Table& t) {
+    for (const Case& c : cases) {
+      t.append();
+      t.put("NAME_", "Пример");
+      t.put("NZN_1", c.text);
+      t.put("NDS_", *rt::Decimal::parse(c.rate));
+    }
+  });
+  std::vector<std::string> purposes;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    when_active("WinKBKSHN", [i](kit::Window& w) {
+      if (i == 0) {
+        EXPECT_EQ(w.control("lblHint").text(), "Выбор - Двойной клик");
+        EXPECT_EQ(w.control("lblHint").row(), 500);
+      }
+      auto& brw = w.get<kit::Browse>("Brw_1");
+      highlight(brw, static_cast<int>(6 + i));
+      if (i % 2)
+        post_key(brw.hwnd(), VK_RETURN);
+      else
+        double_click(brw);
+    });
+  }
+  // Record 1 can be picked: its empty text empties the purpose.
+  when_active("WinKBKSHN", [](kit::Window& w) { double_click(w.get<kit::Browse>("Brw_1")); });
+  std::uint32_t shn_after = 0;
+  run([&] {
+    table("SHN").go_to(3);
+    order_window([&](kit::Window& plt) {
+      auto& sum = plt.get<kit::NumericBox>("txtSPor");
+      for (const Case& c : cases) {
+        sum.set_value(*rt::Decimal::parse(c.sum));
+        SHNBROWSE(1);
+        purposes.push_back(plt.control("editCom").text());
+      }
+      SHNBROWSE(1);
+      purposes.push_back(plt.control("editCom").text());
+    });
+    shn_after = table("SHN").recno();
+  });
+  ASSERT_EQ(purposes.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(harness::utf8(purposes[i]), harness::utf8(cases[i].purpose));
+  EXPECT_EQ(purposes.back(), "");
+  EXPECT_EQ(shn_after, 3u) << "the template table is back on its record";
+}
+
+TEST_F(BooksTest, TheTemplateBookReturnsToItsRecordEvenWhenThatRecordWasDeletedInIt) {
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 4);
+    tool(w, "Button_3");
+  });
+  answer_box("Удалить Услуги связи с НДС 20%?", 1);
+  when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
+  // Adding to an empty code table makes record 1, which is then reserved.
+  when_active("WinKBKSHN", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    dlg.control("Control_01").set_text("Первый");
+    dlg.control("Control_02").set_text("1");
+    press(dlg, "BUTTON_1");
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    EXPECT_EQ(table("KBK").recno(), 1u);
+    tool(w, "Button_2");
+    tool(w, "Button_3");
+    kit::script::post(w, [](kit::Window& w) {
+      EXPECT_EQ(kit::find_window("WinInPut"), nullptr);
+      kit::script::close(w);
+    });
+  });
+  std::uint32_t shn_after = 0;
+  bool shn_on_deleted = false;
+  std::uint32_t kbk_visible = 0;
+  run([&] {
+    table("SHN").go_to(4);
+    SHNBROWSE();
+    shn_after = table("SHN").recno();
+    shn_on_deleted = table("SHN").deleted();
+    table("KBK").zap();
+    KBKBROWSE();
+    kbk_visible = table("KBK").visible_count();
+  });
+  EXPECT_EQ(shn_after, 4u);
+  EXPECT_TRUE(shn_on_deleted);
+  EXPECT_EQ(kbk_visible, 1u);
+}
+
