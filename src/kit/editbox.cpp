@@ -15,9 +15,10 @@ void EditBox::create() {
     case EditScroll::Vertical: style |= WS_VSCROLL | ES_AUTOVSCROLL; break;
     case EditScroll::None: style |= ES_AUTOVSCROLL; break;
   }
-  HWND h = create_child(L"EDIT", spec_.text, style, WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width,
+  HWND h = create_child(L"EDIT", "", style, WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width,
                         spec_.height);
   SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
+  set_text(spec_.text);
 }
 
 bool EditBox::pretranslate(MSG& msg) {

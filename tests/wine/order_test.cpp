@@ -96,7 +96,7 @@ Record read_record(const std::string& path, std::uint32_t recno, bool* deleted =
   for (const dbf::Field& f : t.fields()) {
     rt::Value v = t.get(f.name);
     if (f.type == dbf::FieldType::Date)
-      r[f.name] = t.get_date(f.name).dmy();
+      r[f.name] = t.get_date(f.name).empty() ? "" : t.get_date(f.name).dmy();
     else if (f.type == dbf::FieldType::Numeric)
       r[f.name] = t.get_number(f.name).text(f.decimals);
     else
@@ -122,6 +122,13 @@ class OrderTest : public harness::KitTest {
     CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
     sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = orders});
     kit::set_program_folder_hook([this] { return app; });
+    // Wine's edit control (the build on this machine) faults when it is given a text with
+    // "за э" in Arial (Liberation Sans); order 2's purpose is put without it.
+    if (orders >= 2)
+      edit_table("regpay.dbf", [](dbf::Table& t) {
+        t.go_to(2);
+        t.put("NAZNACH_", "Оплата по счету № 117 от 10.01.2026 (электроэнергия).\r\nВ том числе НДС 20% - 8026-75");
+      });
   }
   void TearDown() override {
     dbf::workspace().close_all();
@@ -375,4 +382,401 @@ TEST_F(OrderTest, OpenAndCopyShowTheCurrentOrderAndCancelWritesNothing) {
               EXPECT_EQ(register_of(w).row_count(), 6);
             }});
   EXPECT_EQ(file_bytes(regpay()), untouched) << "\"Отмена\" leaves the order table as it was";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving.
+
+namespace {
+
+// Where the end-to-end tests leave a copy of the order table and what they typed, for the check
+// with Python's dbfread (tests/tools/check_orders.py).
+std::string results_folder() {
+  std::string dir = std::string(KORVELL_BINARY_DIR) + "/order-tables";
+  CreateDirectoryW(kit::wide(dir).c_str(), nullptr);
+  return dir;
+}
+// Escapes line breaks and backslashes so that each value is one line of the file.
+std::string one_line(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+void write_expectations(const std::string& name, std::uint32_t recno,
+                        const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::ofstream f(kit::wide(results_folder() + "/" + name + ".expected").c_str(), std::ios::binary);
+  f << "RECNO\t" << recno << "\n";
+  for (const auto& [field, value] : fields) f << field << "\t" << rt::to_utf8(one_line(value)) << "\n";
+}
+void keep_table(const std::string& from, const std::string& name) {
+  CopyFileW(kit::wide(from).c_str(), kit::wide(results_folder() + "/" + name + ".dbf").c_str(), FALSE);
+}
+
+}  // namespace
+
+TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
+  Date order_date;
+  std::string payer_oktmo;
+  when_active("WinPlt", [&](kit::Window& w) {
+    kit::script::sequence(w, {
+        [](kit::Window& w) {
+          auto& n = w.get<kit::TextBox>("txtNPor");
+          n.set_focus();
+          type(n, " 2026-000123");  // the box takes what its 10-wide field holds
+          EXPECT_EQ(n.text(), " 2026-0001");
+          auto& picker = w.get<kit::DatePicker>("txtDPor");
+          picker.set_focus();
+          SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_RIGHT, 1);  // a field of the date chosen
+          SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_UP, 1);     // and turned one up
+        },
+        [&](kit::Window& w) {
+          order_date = w.get<kit::DatePicker>("txtDPor").value();
+          EXPECT_FALSE(order_date.empty());
+          EXPECT_NE(order_date, Date::today());
+          auto& kind = w.get<kit::Combo>("cboVPL");
+          kind.set_focus();
+          key(kind.hwnd(), VK_DOWN);
+          key(kind.hwnd(), VK_DOWN);
+        },
+        [](kit::Window& w) {
+          EXPECT_EQ(w.get<kit::Combo>("cboVPL").text(), "почтой");
+          auto& status = w.get<kit::MaskEdit>("txtK");
+          status.focus_and_select();
+          type(status, "x0й2");  // only digits
+          EXPECT_EQ(status.text(), "02");
+          auto& sum = w.get<kit::NumericBox>("txtSPor");
+          sum.focus_and_select();
+          SendMessageW(sum.hwnd(), WM_CHAR, L'\b', 1);
+          type(sum, "1234.5");
+          EXPECT_EQ(sum.value(), Decimal::kopecks(123450));
+          // The parties, as the books leave them.
+          pick(w, "PAYER", 2);
+          pick(w, "RECIP", 3);
+          for (auto [name, text] : {std::pair{"txtVidOp", "01"}, {"txtNazPl", "A"}, {"txtKod", " 0 "},
+                                    {"txtOchPl", "5"}, {"txtNDOK", "ИФНС-9"}, {"txtDDOK", "  12.03"},
+                                    {"txtTPL", "1"}, {"txtRezPol", "ре"}}) {
+            w.control(name).set_focus();
+            type(w.control(name), text);
+          }
+          auto& term = w.get<kit::DateBox>("txtSrPl");
+          term.focus_and_select();
+          type(term, "31022026");  // no such day
+          EXPECT_EQ(term.text(), "31.02.2026");
+          EXPECT_TRUE(term.value().empty());
+          auto& period = w.get<kit::MaskEdit>("txtNPER");
+          period.focus_and_select();
+          type(period, "мс-022026");  // letters made upper case, the points stay
+          EXPECT_EQ(period.text(), "МС.02.2026");
+          auto& kbk = w.get<kit::Combo>("cboKBK");
+          kbk.set_focus();
+          key(kbk.hwnd(), VK_DOWN);
+          auto& basis = w.get<kit::Combo>("cboKOP");
+          basis.set_focus();
+          key(basis.hwnd(), VK_DOWN);
+          key(basis.hwnd(), VK_DOWN);
+        },
+        [&](kit::Window& w) {
+          EXPECT_EQ(w.get<kit::Combo>("cboKBK").text(), "18201061201010000510");
+          payer_oktmo = rt::rtrim(dbf::workspace().get("PAYER").get_text("OKTMO_"));
+          EXPECT_EQ(rt::rtrim(w.control("txtOKTMO").text()), payer_oktmo) << "the OKTMO copy";
+          EXPECT_EQ(w.get<kit::Combo>("cboKOP").text(), "ЗД");
+          auto& purpose = w.get<kit::EditBox>("editCom");
+          purpose.set_focus();
+          type(purpose, "\r\r  \tОплата по счету № 5\rВ том числе НДС\r");
+          harness::screenshot(w.hwnd(), "order-typed");
+          press(w.control("cmdSave"));
+        },
+    });
+  });
+  run_main({[](kit::Window& w) { kit::script::press_tool_button(w, "ToolBar_1", "Button_1"); },
+            [](kit::Window& w) {
+              EXPECT_EQ(kit::find_window("WinPlt"), nullptr) << "the save closed the window";
+              auto& brw = register_of(w);
+              EXPECT_EQ(brw.row_count(), 7);
+              EXPECT_EQ(brw.highlighted_row(), 7);
+              EXPECT_EQ(brw.cell(7, 1), "2026-0001");
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 7u);
+              EXPECT_EQ(dbf::workspace().get("PAYER").recno(), 2u);
+              EXPECT_EQ(dbf::workspace().get("RECIP").recno(), 3u);
+              harness::screenshot(w.hwnd(), "order-saved-register");
+            }});
+
+  ASSERT_EQ(record_count(regpay()), 7u);
+  Record r = read_record(regpay(), 7);
+  Record payer = read_record(app + "\\DATA\\payer.dbf", 2);
+  Record recip = read_record(app + "\\DATA\\recip.dbf", 3);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"ID_PAYER", "000002"},
+      {"ID_RECIP", "000003"},
+      {"PAYER_", rt::rtrim(payer["NAME_S"])},
+      {"RECIP_", rt::rtrim(recip["NAME_S"])},
+      {"N_POR", "2026-0001"},
+      {"D_POR", order_date.dmy()},
+      {"V_POR", "почтой"},
+      {"S_POR", "1234.50"},
+      {"ST_N", "02"},
+      {"VID_OP", "01"},
+      {"NAZ_PL", "A"},
+      {"KOD_", "0"},
+      {"SR_PL", ""},  // the impossible term: the empty date
+      {"OCH_PL", "5"},
+      {"REZ_POL", "ре"},
+      {"KBK_", "18201061201010000510"},
+      {"OKTMO_", payer_oktmo},
+      {"OSN_PL", "ЗД"},
+      {"N_PER", "МС.02.2026"},
+      {"N_DOK", "ИФНС-9"},
+      {"D_DOK", "  12.03"},
+      {"T_PL", "1"},
+      {"NAZNACH_", "Оплата по счету № 5\r\nВ том числе НДС\r\n"},
+  };
+  for (const auto& [field, value] : expected) EXPECT_EQ(rt::rtrim(r[field]), value) << field;
+  EXPECT_FALSE(payer_oktmo.empty());
+  keep_table(regpay(), "new-order");
+  write_expectations("new-order", 7, expected);
+}
+
+TEST_F(OrderTest, TheChecksRefuseInTheirOrderAndKeepEverythingTyped) {
+  std::vector<std::string> said;
+  // One message per press of "Сохранить"; the window stays open with what was typed.
+  when_active("WinPlt", [](kit::Window& w) { press(w.control("cmdSave")); });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    type(w.control("txtNPor"), "   ");  // blanks only: still no number
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    type(w.control("txtNPor"), "15");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    auto& sum = w.get<kit::NumericBox>("txtSPor");
+    sum.focus_and_select();
+    type(sum, "99999999.99");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    pick(w, "PAYER", 1);
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  // The payer deleted in its book while the window shows it: an order must not name it.
+  when_active("WinPlt", [](kit::Window& w) {
+    pick(w, "RECIP", 2);
+    dbf::Table& payer = dbf::workspace().get("PAYER");
+    payer.mark_deleted();
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  // A template made the purpose longer than its field: refused, not cut.
+  when_active("WinPlt", [](kit::Window& w) {
+    dbf::workspace().get("PAYER").recall();
+    w.control("editCom").set_text("\r\n  " + std::string(211, 'Ж'));
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "   15");
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").value(), Decimal::kopecks(9999999999));
+    EXPECT_EQ(w.control("editCom").text(), "\r\n  " + std::string(211, 'Ж'));
+    harness::screenshot(w.hwnd(), "order-refused");
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "Отсутствует номер поручения.", "Отсутствует номер поручения.",
+                      "Отсутствует сумма платежа.", "Отсутствует плательщик.",
+                      "Отсутствует получатель.", "Отсутствует плательщик.",
+                      "Назначение платежа длиннее 210 знаков: сократите его."}));
+  EXPECT_EQ(record_count(regpay()), 6u) << "nothing was written";
+}
+
+TEST_F(OrderTest, AnOpenedOrderIsSavedOverItselfAndACopyAsANewOrder) {
+  // Order 2 is highlighted: opened, a new payer picked, a half-typed tax period; then order 2
+  // copied with a number and a sum.
+  Record before = read_record(regpay(), 2);
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "2");
+    pick(w, "PAYER", 3);
+    auto& period = w.get<kit::MaskEdit>("txtNPER");
+    period.focus_and_select();
+    type(period, "мс");
+    press(w.control("cmdSave"));
+  });
+  when_active("WinPlt", [](kit::Window& w) {
+    type(w.control("txtNPor"), "2a");
+    auto& sum = w.get<kit::NumericBox>("txtSPor");
+    sum.focus_and_select();
+    type(sum, "10");
+    press(w.control("cmdSave"));
+  });
+  // The payer book opened and closed without a pick leaves the order's payer: the window
+  // does nothing then, so a save keeps the payer it opened with.
+  run_main({[](kit::Window& w) {
+              auto& brw = register_of(w);
+              brw.set_focus();
+              key(brw.hwnd(), VK_DOWN);
+              kit::script::post(w, [](kit::Window& w) {
+                EXPECT_EQ(dbf::workspace().get("PLT").recno(), 2u);
+                kit::script::choose_menu(w, "Men22");
+              });
+            },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).row_count(), 6);
+              EXPECT_EQ(register_of(w).highlighted_row(), 2);
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 2u);
+              kit::script::choose_menu(w, "Men24");
+            },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).row_count(), 7);
+              EXPECT_EQ(register_of(w).highlighted_row(), 7);
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 7u);
+            }});
+  ASSERT_EQ(record_count(regpay()), 7u);
+  Record opened = read_record(regpay(), 2), copy = read_record(regpay(), 7);
+  Record payer3 = read_record(app + "\\DATA\\payer.dbf", 3);
+  EXPECT_EQ(opened["ID_PAYER"], "000003");
+  EXPECT_EQ(rt::rtrim(opened["PAYER_"]), rt::rtrim(payer3["NAME_S"]));
+  EXPECT_EQ(rt::rtrim(opened["N_PER"]), "МС.  .");
+  for (const auto& [field, value] : before) {
+    if (field == "ID_PAYER" || field == "PAYER_" || field == "N_PER") continue;
+    EXPECT_EQ(opened[field], value) << field << " of the opened order is kept";
+  }
+  // The copy: a new record with the opened order's values, its own number, date and sum.
+  EXPECT_EQ(rt::rtrim(copy["N_POR"]), "2a");
+  EXPECT_EQ(copy["D_POR"], Date::today().dmy());
+  EXPECT_EQ(copy["S_POR"], "10.00");
+  for (const auto& [field, value] : opened) {
+    if (field == "N_POR" || field == "D_POR" || field == "S_POR") continue;
+    EXPECT_EQ(copy[field], value) << field << " of the copy";
+  }
+}
+
+TEST_F(OrderTest, StoredCodesAreLookedUpAndOnesNotInTheirListsAreStoredEmpty) {
+  // A budget code stored with a leading blank, in the code book and in order 1; order 1's basis
+  // and kind that no list holds.
+  edit_table("kbk.dbf", [](dbf::Table& t) {
+    t.go_to(3);
+    t.put("KBK_", " 18210102010011000110");
+    t.go_to(4);
+    t.put("KBK_", "18210301");
+  });
+  edit_table("regpay.dbf", [](dbf::Table& t) {
+    t.go_to(1);
+    t.put("KBK_", " 18210102010011000110");
+    t.put("OSN_PL", "XX");
+    t.put("V_POR", "  срочно");
+    t.go_to(2);
+    t.put("KBK_", "  18210301");  // found once trimmed
+  });
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").value(), 3);
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").value(), 0) << "no item chosen";
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").text(), "");
+    EXPECT_EQ(w.get<kit::Combo>("cboVPL").text(), "срочно");
+    press(w.control("cmdSave"));
+  });
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").value(), 4);
+    // Choosing the empty code empties the OKTMO box.
+    auto& kbk = w.get<kit::Combo>("cboKBK");
+    kbk.set_focus();
+    key(kbk.hwnd(), VK_HOME);
+    kit::script::post(w, [](kit::Window& w) {
+      EXPECT_EQ(w.get<kit::Combo>("cboKBK").value(), 1);
+      EXPECT_EQ(w.control("txtOKTMO").text(), std::string(11, ' '));
+      press(w.control("cmdSave"));
+    });
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); },
+            [](kit::Window& w) {
+              auto& brw = register_of(w);
+              brw.set_focus();
+              key(brw.hwnd(), VK_DOWN);
+              kit::script::post(w, [](kit::Window& w) { kit::script::choose_menu(w, "Men22"); });
+            },
+            [](kit::Window&) {}});
+  Record first = read_record(regpay(), 1), second = read_record(regpay(), 2);
+  EXPECT_EQ(first["KBK_"], rt::pad_right(" 18210102010011000110", 20));
+  EXPECT_EQ(rt::rtrim(first["OSN_PL"]), "");
+  EXPECT_EQ(rt::rtrim(first["V_POR"]), "срочно");
+  EXPECT_EQ(rt::rtrim(second["KBK_"]), "");
+  EXPECT_EQ(rt::rtrim(second["OKTMO_"]), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting.
+
+TEST_F(OrderTest, DeletingAsksByNumberAndHighlightsANeighbour) {
+  std::vector<std::string> said;
+  answer_box(said, "But2");  // "Нет"
+  answer_box(said);          // "Да" on order 1
+  answer_box(said);          // "Да" on the last order
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men23"); },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).row_count(), 6) << "\"Нет\" keeps the order";
+              kit::script::press_tool_button(w, "ToolBar_1", "Button_3");
+            },
+            [](kit::Window& w) {
+              auto& brw = register_of(w);
+              EXPECT_EQ(brw.row_count(), 5);
+              EXPECT_EQ(brw.highlighted_row(), 1);
+              EXPECT_EQ(brw.cell(1, 1), "2") << "the next order takes its place";
+              dbf::Table& plt = dbf::workspace().get("PLT");
+              EXPECT_EQ(plt.recno(), 2u);
+              EXPECT_FALSE(plt.deleted());
+              brw.set_focus();
+              key(brw.hwnd(), VK_END);
+              kit::script::post(w, [](kit::Window& w) { kit::script::choose_menu(w, "Men23"); });
+            },
+            [](kit::Window& w) {
+              auto& brw = register_of(w);
+              EXPECT_EQ(brw.row_count(), 4);
+              EXPECT_EQ(brw.highlighted_row(), 4) << "the last order gone: the one before it";
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 5u);
+            }});
+  EXPECT_EQ(said, (std::vector<std::string>{"Удалить поручение № 1?", "Удалить поручение № 1?",
+                                            "Удалить поручение № 3?"}));
+  bool deleted = false;
+  read_record(regpay(), 1, &deleted);
+  EXPECT_TRUE(deleted);
+  read_record(regpay(), 6, &deleted);
+  EXPECT_TRUE(deleted);
+  read_record(regpay(), 2, &deleted);
+  EXPECT_FALSE(deleted);
+}
+
+class EmptyRegisterTest : public OrderTest {
+ protected:
+  void SetUp() override {
+    orders = 0;
+    OrderTest::SetUp();
+  }
+};
+
+TEST_F(EmptyRegisterTest, WithNoOrderOpenAndCopyDoNothingAndDeletionDeletesNothing) {
+  std::vector<std::string> said;
+  answer_box(said);  // "Да"
+  bool order_window = false;
+  run_main({[&](kit::Window& w) {
+    EXPECT_EQ(register_of(w).row_count(), 0);
+    kit::script::sequence(w, {[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); },
+                              [](kit::Window& w) { kit::script::choose_menu(w, "Men24"); },
+                              [&](kit::Window& w) {
+                                order_window = kit::find_window("WinPlt") != nullptr;
+                                kit::script::choose_menu(w, "Men23");
+                              },
+                              [](kit::Window&) {}});
+  }, [](kit::Window& w) { EXPECT_EQ(register_of(w).row_count(), 0); }});
+  EXPECT_FALSE(order_window);
+  EXPECT_EQ(said, std::vector<std::string>{"Удалить поручение № ?"});
+  EXPECT_EQ(record_count(regpay()), 0u);
 }
