@@ -353,7 +353,7 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (Control* c = control_of(reinterpret_cast<HWND>(lp)))
         if (HBRUSH b = c->on_ctl_color(dc)) return reinterpret_cast<LRESULT>(b);
       if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
-        SetBkColor(dc, background().ref());
+        SetBkColor(dc, colorref(background()));
         return reinterpret_cast<LRESULT>(solid_brush(background()));
       }
       break;
