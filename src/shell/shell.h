@@ -29,8 +29,9 @@ void HCLICK(const std::string& cExpr);
 // * 256 + blue * 65536 in the old program: rt::Color::packed).
 void SETMENUTHEMES(const std::array<rt::Color, 3>& aRGB);
 
+// The about window; it leaves the main window usable.
+void PAYABOUT();
+
 // Paints the menu bar of hFormWnd (and with lSubMenus all its pop-ups) in the colour aRGB.
 void _COLORMENU(HWND hFormWnd, const rt::Color& aRGB, bool lSubMenus);
 
-// Tells the user that a function of the menu is not available yet.
-void NOTREADY();
