@@ -4,18 +4,12 @@
 #include <set>
 
 #include "kit/menu.h"
-#include "kit/script.h"
+#include "kit/internal.h"
 #include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 
 namespace kit {
-
-namespace detail {
-void register_window(std::shared_ptr<Window> w);
-void unregister_window(Window* w);
-void run_loop(const bool& done);
-}  // namespace detail
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = nullptr;
@@ -276,6 +270,7 @@ void Window::release() {
 }
 
 LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  if (detail::driver_takes(*this, msg, wp, lp)) return 0;
   switch (msg) {
     case WM_ERASEBKGND: {
       RECT r{};
@@ -381,12 +376,6 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CLOSE:
       release();
-      return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE) script::detail::window_activated(*this);
-      break;
-    case kMsgRunStep:
-      script::detail::run_window_step(*this);
       return 0;
     case kMsgWake:
       return 0;
