@@ -18,7 +18,7 @@
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace orders {
 
@@ -41,11 +41,6 @@ namespace {
 
 using orders::AKBK;
 using orders::plt_field_width;
-
-kit::Color color(const RGBColor& c) {
-  return kit::Color{static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                    static_cast<std::uint8_t>(c.b)};
-}
 
 // The first item (from 1) equal to `value` with the comparison that ignores trailing blanks;
 // 0 when none is.
@@ -142,12 +137,12 @@ void build(int nMode, const Opening& o) {
   def.height = 560;
   def.kind = kit::WindowKind::Modal;
   def.system_menu = false;  // no close box: "Отмена" or a save close it
-  def.background = color(ACLR[0]);
+  def.background = ACLR[0];
   def.font = kit::Font{"Arial", 9};
   kit::Window& w = kit::define_window(def);
 
   const kit::Font arial12{"Arial", 12}, arial8{"Arial", 8};
-  const kit::Color button_back = color(ACLR[1]), dark_red{128, 0, 0};
+  const kit::Color button_back = ACLR[1], dark_red{128, 0, 0};
   auto label = [&](const char* name, int x, int y, int width, int height, const std::string& text) {
     w.add<kit::Label>(kit::LabelSpec{.name = name, .x = x, .y = y, .width = width,
                                      .height = height, .text = text, .transparent = true,

@@ -12,7 +12,7 @@
 #include "orders/pltwin.h"
 #include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/msgmy.h"
 
 namespace {
@@ -48,7 +48,7 @@ void PLTSAVE(int nMode) {
 
   // 1. The checks, in this order; the first that fails keeps the window open as it is.
   if (rt::alltrim(text("txtNPor")).empty()) return say("Отсутствует номер поручения.");
-  const rt::Decimal sum = w.get<kit::NumericBox>("txtSPor").value();
+  const rt::Decimal sum = w.get<kit::NumericBox>("txtSPor").number();
   if (sum.is_zero()) return say("Отсутствует сумма платежа.");
   if (!party_present(text("lblPayer"), "PAYER")) return say("Отсутствует плательщик.");
   if (!party_present(text("lblRecip"), "RECIP")) return say("Отсутствует получатель.");
@@ -72,18 +72,18 @@ void PLTSAVE(int nMode) {
       rt::trim_text(recip.get_text("NAME_S")),
       rt::trim_text(text("txtNPor")),
   };
-  const rt::Date date = w.get<kit::DatePicker>("txtDPor").value();
+  const rt::Date date = w.get<kit::DatePicker>("txtDPor").date();
   const std::string kind = rt::trim_text(w.get<kit::Combo>("cboVPL").text());
   const std::string rest[] = {
       rt::trim_text(text("txtK")),     rt::trim_text(text("txtVidOp")),
       rt::trim_text(text("txtNazPl")), rt::trim_text(text("txtKod")),
   };
-  const rt::Date term = w.get<kit::DateBox>("txtSrPl").value();
+  const rt::Date term = w.get<kit::DateBox>("txtSrPl").date();
   const std::string och = rt::trim_text(text("txtOchPl"));
   const std::string rez = rt::trim_text(text("txtRezPol"));
-  const std::string kbk = chosen(orders::AKBK(), w.get<kit::Combo>("cboKBK").value());
+  const std::string kbk = chosen(orders::AKBK(), w.get<kit::Combo>("cboKBK").chosen());
   const std::string oktmo = rt::trim_text(text("txtOKTMO"));
-  const std::string basis = chosen(AKODOP, w.get<kit::Combo>("cboKop").value());
+  const std::string basis = chosen(AKODOP, w.get<kit::Combo>("cboKop").chosen());
   const std::string period = rt::trim_text(text("txtNPer"));
   const std::string n_dok = rt::trim_text(text("txtNDok"));
   const std::string d_dok = text("txtDDok");

@@ -241,11 +241,11 @@ TEST_F(OrderTest, ANewOrderOpensOverTheBlankWithEveryControlInPlace) {
 
     // The values of a new order.
     EXPECT_EQ(w.control("txtNPor").text(), "");
-    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").value(), Date::today());
-    EXPECT_EQ(w.get<kit::Combo>("cboVPL").value(), 1);
+    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").date(), Date::today());
+    EXPECT_EQ(w.get<kit::Combo>("cboVPL").chosen(), 1);
     EXPECT_EQ(w.get<kit::Combo>("cboVPL").item_count(), 5);
     EXPECT_EQ(w.control("txtK").text(), "01");
-    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").value(), Decimal());
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal());
     EXPECT_EQ(w.control("txtSPor").text(), "0.00");
     for (int i = 0; i < 7; ++i) {
       EXPECT_EQ(w.control(kPayerLabels[i]).text(), "") << kPayerLabels[i];
@@ -254,12 +254,12 @@ TEST_F(OrderTest, ANewOrderOpensOverTheBlankWithEveryControlInPlace) {
     for (const char* t : {"txtVidOp", "txtNazPl", "txtKod", "txtOchPl", "txtRezPol", "txtNDOK",
                           "txtDDOK", "txtTPL", "editCom"})
       EXPECT_EQ(w.control(t).text(), "") << t;
-    EXPECT_TRUE(w.get<kit::DateBox>("txtSrPl").value().empty());
-    EXPECT_EQ(w.get<kit::Combo>("cboKBK").value(), 1);
+    EXPECT_TRUE(w.get<kit::DateBox>("txtSrPl").date().empty());
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 1);
     EXPECT_EQ(w.get<kit::Combo>("cboKBK").item_count(), 8);
     EXPECT_EQ(w.get<kit::Combo>("cboKBK").item(2), "18201061201010000510");
     EXPECT_EQ(w.control("txtOKTMO").text(), std::string(11, ' '));
-    EXPECT_EQ(w.get<kit::Combo>("cboKOP").value(), 1);
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").chosen(), 1);
     EXPECT_EQ(w.get<kit::Combo>("cboKOP").item_count(), 15);
     EXPECT_EQ(w.control("txtNPER").text(), "  .  .    ");
     // The parties stand on their first records although the labels are empty.
@@ -343,7 +343,7 @@ TEST_F(OrderTest, OpenAndCopyShowTheCurrentOrderAndCancelWritesNothing) {
     EXPECT_EQ(w.control("txtK").text(), "01");
     EXPECT_EQ(w.control("txtVidOp").text(), "01");
     EXPECT_EQ(w.control("txtKod").text(), "КОД-7");
-    EXPECT_EQ(w.get<kit::DateBox>("txtSrPl").value(), Date::from_ymd(2026, 1, 20));
+    EXPECT_EQ(w.get<kit::DateBox>("txtSrPl").date(), Date::from_ymd(2026, 1, 20));
     EXPECT_EQ(w.control("txtOchPl").text(), "3");
     EXPECT_EQ(w.control("txtRezPol").text(), "резерв");
     EXPECT_EQ(w.get<kit::Combo>("cboKBK").text(), "18201061201010000510");
@@ -358,8 +358,8 @@ TEST_F(OrderTest, OpenAndCopyShowTheCurrentOrderAndCancelWritesNothing) {
   when_active("WinPlt", [&](kit::Window& w) {
     EXPECT_EQ(w.caption(), "  Редактирование поручения");
     EXPECT_EQ(w.control("txtNPor").text(), "1");
-    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").value(), Date::from_ymd(2026, 1, 12));
-    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").value(), Decimal::kopecks(1523400));
+    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").date(), Date::from_ymd(2026, 1, 12));
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal::kopecks(1523400));
     check_common(w);
     harness::screenshot(w.hwnd(), "order-open");
     // Typed into and cancelled: nothing is written.
@@ -369,8 +369,8 @@ TEST_F(OrderTest, OpenAndCopyShowTheCurrentOrderAndCancelWritesNothing) {
   when_active("WinPlt", [&](kit::Window& w) {
     EXPECT_EQ(w.caption(), "  Редактирование поручения");
     EXPECT_EQ(w.control("txtNPor").text(), "");
-    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").value(), Date::today());
-    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").value(), Decimal());
+    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").date(), Date::today());
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal());
     check_common(w);
     harness::screenshot(w.hwnd(), "order-copy");
     press(w.control("cmdClose"));
@@ -435,7 +435,7 @@ TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
           SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_UP, 1);     // and turned one up
         },
         [&](kit::Window& w) {
-          order_date = w.get<kit::DatePicker>("txtDPor").value();
+          order_date = w.get<kit::DatePicker>("txtDPor").date();
           EXPECT_FALSE(order_date.empty());
           EXPECT_NE(order_date, Date::today());
           auto& kind = w.get<kit::Combo>("cboVPL");
@@ -453,7 +453,7 @@ TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
           sum.focus_and_select();
           SendMessageW(sum.hwnd(), WM_CHAR, L'\b', 1);
           type(sum, "1234.5");
-          EXPECT_EQ(sum.value(), Decimal::kopecks(123450));
+          EXPECT_EQ(sum.number(), Decimal::kopecks(123450));
           // The parties, as the books leave them.
           pick(w, "PAYER", 2);
           pick(w, "RECIP", 3);
@@ -467,7 +467,7 @@ TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
           term.focus_and_select();
           type(term, "31022026");  // no such day
           EXPECT_EQ(term.text(), "31.02.2026");
-          EXPECT_TRUE(term.value().empty());
+          EXPECT_TRUE(term.date().empty());
           auto& period = w.get<kit::MaskEdit>("txtNPER");
           period.focus_and_select();
           type(period, "мс-022026");  // letters made upper case, the points stay
@@ -585,7 +585,7 @@ TEST_F(OrderTest, TheChecksRefuseInTheirOrderAndKeepEverythingTyped) {
   answer_box(said);
   when_active("WinPlt", [](kit::Window& w) {
     EXPECT_EQ(w.control("txtNPor").text(), "   15");
-    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").value(), Decimal::kopecks(9999999999));
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal::kopecks(9999999999));
     EXPECT_EQ(w.control("editCom").text(), "\r\n  " + std::string(211, 'Ж'));
     harness::screenshot(w.hwnd(), "order-refused");
     press(w.control("cmdClose"));
@@ -678,20 +678,20 @@ TEST_F(OrderTest, StoredCodesAreLookedUpAndOnesNotInTheirListsAreStoredEmpty) {
     t.put("KBK_", "  18210301");  // found once trimmed
   });
   when_active("WinPlt", [](kit::Window& w) {
-    EXPECT_EQ(w.get<kit::Combo>("cboKBK").value(), 3);
-    EXPECT_EQ(w.get<kit::Combo>("cboKOP").value(), 0) << "no item chosen";
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 3);
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").chosen(), 0) << "no item chosen";
     EXPECT_EQ(w.get<kit::Combo>("cboKOP").text(), "");
     EXPECT_EQ(w.get<kit::Combo>("cboVPL").text(), "срочно");
     press(w.control("cmdSave"));
   });
   when_active("WinPlt", [](kit::Window& w) {
-    EXPECT_EQ(w.get<kit::Combo>("cboKBK").value(), 4);
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 4);
     // Choosing the empty code empties the OKTMO box.
     auto& kbk = w.get<kit::Combo>("cboKBK");
     kbk.set_focus();
     key(kbk.hwnd(), VK_HOME);
     kit::script::post(w, [](kit::Window& w) {
-      EXPECT_EQ(w.get<kit::Combo>("cboKBK").value(), 1);
+      EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 1);
       EXPECT_EQ(w.control("txtOKTMO").text(), std::string(11, ' '));
       press(w.control("cmdSave"));
     });

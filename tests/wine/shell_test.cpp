@@ -308,10 +308,9 @@ TEST_F(ShellTest, ARefreshReadsTheOrderTableAsItNowStands) {
 TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet) {
   const std::vector<std::string> items = {
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
-      "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Платежное поручение",
+      "Шаблоны \"Назначение платежа\"", "Платежное поручение",
       "Реестр платежных поручений-1", "Реестр платежных поручений-2", "Создать архив",
       "Установить архив", "Удалить архив", "Возврат в текущую базу", "Men53"};
-  const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
   int boxes = 0;
   for (const std::string& item : items) {
     when_active("MainWin", [item](kit::Window& w) { kit::script::choose_menu(w, item); });
@@ -322,16 +321,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
       PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0);
     });
   }
-  for (const std::string& button : buttons) {
-    when_active("MainWin", [button](kit::Window& w) {
-      kit::script::press_tool_button(w, "ToolBar_1", button);
-    });
-    when_active("WinMsg", [&](kit::Window& box) {
-      EXPECT_EQ(box.control("lblMess").text(), "Функция пока недоступна.");
-      ++boxes;
-      PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0);
-    });
-  }
+  // The tool bar's four buttons are the order window's, deleting and copying: they work.
   std::vector<std::string> opened_before_exit;
   int code = run_main([&](kit::Window& w) {
     // The menu as the user reads it.
@@ -354,7 +344,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, 20);
+  EXPECT_EQ(boxes, 12);
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }
 
