@@ -66,14 +66,22 @@ Decimal divide(const Decimal& a, const Decimal& b) {
   if (b.is_zero()) throw Bad{};
   // Rounded half away from zero to the larger of two decimals and the operands' own.
   int scale = std::max({2, a.scale(), b.scale()});
-  __int128 num = a.units(), den = b.units();
-  for (int i = 0; i < scale - a.scale() + b.scale(); ++i) num *= 10;
-  __int128 q = num / den, r = num % den;
-  if (r < 0) r = -r;
-  if (den < 0) den = -den;
-  if (r * 2 >= den) q += ((num < 0) != (b.units() < 0)) ? -1 : 1;
-  if (q > INT64_MAX / 10 || q < -(INT64_MAX / 10)) throw Bad{};
-  return Decimal(static_cast<std::int64_t>(q), scale);
+  // Long division, one decimal at a time, so that nothing wider than 64 bits is needed.
+  std::int64_t num = a.units(), den = b.units();
+  const bool negative = (num < 0) != (den < 0);
+  if (num == INT64_MIN || den == INT64_MIN) throw Bad{};
+  num = num < 0 ? -num : num;
+  den = den < 0 ? -den : den;
+  if (den > 100000000000000000LL) throw Bad{};  // 10^17: keeps ten times a remainder within range
+  const int digits = scale - a.scale() + b.scale();  // decimals to bring down: never negative
+  std::int64_t q = num / den, r = num % den;
+  for (int i = 0; i < digits; ++i) {
+    r *= 10;
+    if (__builtin_mul_overflow(q, 10, &q) || __builtin_add_overflow(q, r / den, &q)) throw Bad{};
+    r %= den;
+  }
+  if (r >= den - r) ++q;  // half away from zero
+  return Decimal(negative ? -q : q, scale);
 }
 
 int compare(const Value& a, const Value& b) {
