@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dbf/dbf.h"
+#include "dbf/order.h"
 #include "rt/failure.h"
 #include "rt/os.h"
 
@@ -40,6 +41,10 @@ void read_every_field(dbf::Table& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Small sorted runs: an order of a few records then costs no megabytes of buffer, and larger
+  // inputs go through the merge of several runs.
+  static const std::size_t sort_memory = dbf::detail::set_sort_memory(4096);
+  (void)sort_memory;
   {
     // Through the platform interface: fuzz/run_fuzz.sh builds it over files kept in memory.
     rt::os::File out = rt::os::File::create_always(table_path());

@@ -34,6 +34,9 @@ set_drive p "$drives/fixed" hd
 set_drive q "$drives/cdrom" cdrom
 set_drive r "$drives/network" network
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+# Wine's services start again here, away from the test's output (a service that kept the test
+# runner's pipe open would keep it waiting).
+"$KORVELL_WINE" wineboot </dev/null >/dev/null 2>&1
 
 (cd "$(dirname "$exe")" && "$KORVELL_WINE" "$exe" "${@:2}")
 rc=$?
@@ -45,6 +48,8 @@ if [ -z "$had_display" ] && [ -f "$build/xvfb.pid" ]; then
   kill "$(cat "$build/xvfb.pid")" 2>/dev/null
   rm -f "$build/xvfb.pid"
 else
-  wineserver -p 2>/dev/null  # the test command keeps one Wine server for all its tests
+  # The test command keeps one Wine server for all its tests, with its services started apart.
+  wineserver -p </dev/null >/dev/null 2>&1
+  "$KORVELL_WINE" wineboot </dev/null >/dev/null 2>&1
 fi
 exit $rc
