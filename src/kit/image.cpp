@@ -1,71 +1,77 @@
 #include "kit/image.h"
 
-// GDI+ through its flat functions: the PNG is decoded and drawn once, into a bitmap of the
-// control's size.
-#include <cstring>
-
 #include <objidl.h>
+
+#include <algorithm>
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
 #include <gdiplus.h>
 
-#include "kit/app.h"
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "kit/text.h"
 #include "kit/window.h"
-#include "rt/failure.h"
 
 namespace kit {
 
 namespace {
-const wchar_t kClass[] = L"Korvell.Image";
 
-void register_class(WNDPROC proc) {
-  static bool done = false;
-  if (done) return;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-  wc.lpszClassName = kClass;
-  RegisterClassExW(&wc);
-  done = true;
+bool gdiplus_ready() {
+  static const bool ready = [] {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;  // kept for the run
+  }();
+  return ready;
 }
 
-void start_gdiplus() {
-  static bool started = false;
-  if (started) return;
-  Gdiplus::GdiplusStartupInput input;
-  ULONG_PTR token = 0;
-  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
-    throw rt::Failure("GDI+ could not be started");
-  started = true;  // stays started for the run
-}
-
-// The PNG resource as a GDI+ bitmap; the caller disposes of it.
-Gdiplus::GpBitmap* load_png(const std::string& name) {
-  using namespace Gdiplus::DllExports;
+// The resource's pixels as premultiplied-free RGBA rows, or an empty vector.
+std::vector<std::uint32_t> load_argb(const std::string& name, const std::string& type, int& w, int& h) {
+  w = h = 0;
   HMODULE module = GetModuleHandleW(nullptr);
-  std::wstring wname = wide(name);
-  HRSRC res = FindResourceW(module, wname.c_str(), L"PNG");
-  HGLOBAL loaded = res ? LoadResource(module, res) : nullptr;
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  DWORD size = res ? SizeofResource(module, res) : 0;
-  if (!bytes || size == 0) throw rt::Failure("Picture resource not found: " + name);
-  // GDI+ reads the stream lazily, so the stream keeps a copy of its own.
+  HRSRC info = FindResourceW(module, wide(name).c_str(), wide(type).c_str());
+  if (!info || !gdiplus_ready()) return {};
+  DWORD size = SizeofResource(module, info);
+  const void* bytes = LockResource(LoadResource(module, info));
+  if (!bytes || size == 0) return {};
   HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (!copy) throw rt::Failure("Out of memory reading picture " + name);
+  if (!copy) return {};
   std::memcpy(GlobalLock(copy), bytes, size);
   GlobalUnlock(copy);
   IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(copy, TRUE, &stream))) {
+  if (CreateStreamOnHGlobal(copy, TRUE, &stream) != S_OK) {
     GlobalFree(copy);
-    throw rt::Failure("Cannot read picture " + name);
+    return {};
   }
+  std::vector<std::uint32_t> pixels;
   Gdiplus::GpBitmap* bmp = nullptr;
-  Gdiplus::GpStatus st = GdipCreateBitmapFromStream(stream, &bmp);
-  stream->Release();  // the bitmap holds its own reference while it lives
-  if (st != Gdiplus::Ok || !bmp) throw rt::Failure("Picture " + name + " is not a readable PNG");
-  return bmp;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, &bmp) == Gdiplus::Ok) {
+    UINT bw = 0, bh = 0;
+    Gdiplus::DllExports::GdipGetImageWidth(bmp, &bw);
+    Gdiplus::DllExports::GdipGetImageHeight(bmp, &bh);
+    Gdiplus::GpRect rect(0, 0, static_cast<INT>(bw), static_cast<INT>(bh));
+    Gdiplus::BitmapData data{};
+    if (bw > 0 && bh > 0 &&
+        Gdiplus::DllExports::GdipBitmapLockBits(bmp, &rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
+                                                &data) == Gdiplus::Ok) {
+      pixels.resize(static_cast<std::size_t>(bw) * bh);
+      for (UINT y = 0; y < bh; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * bw], static_cast<const char*>(data.Scan0) + y * data.Stride,
+                    bw * 4);
+      Gdiplus::DllExports::GdipBitmapUnlockBits(bmp, &data);
+      w = static_cast<int>(bw);
+      h = static_cast<int>(bh);
+    }
+    Gdiplus::DllExports::GdipDisposeImage(bmp);
+  }
+  stream->Release();
+  return pixels;
 }
+
 }  // namespace
 
 Image::Image(Window& window, const ImageSpec& def) : Control(window, def.name), spec_(def) {}
@@ -75,87 +81,66 @@ Image::~Image() {
 }
 
 void Image::create() {
-  register_class(proc);
-  start_gdiplus();
-  Gdiplus::GpBitmap* png = load_png(spec_.resource);
-  UINT w = 0, h = 0;
-  Gdiplus::DllExports::GdipGetImageWidth(png, &w);
-  Gdiplus::DllExports::GdipGetImageHeight(png, &h);
-  image_w_ = static_cast<int>(w);
-  image_h_ = static_cast<int>(h);
-  if (spec_.width <= 0) spec_.width = image_w_;
-  if (spec_.height <= 0) spec_.height = image_h_;
-  create_child(kClass, "", WS_VISIBLE | WS_DISABLED, 0, spec_.x, spec_.y, spec_.width,
-                         spec_.height);
-  send_to_back();
+  std::vector<std::uint32_t> argb = load_argb(spec_.resource, spec_.type, image_w_, image_h_);
+  if (!argb.empty()) {
+    // Composed once over the window's background colour: the transparent parts show it.
+    Color back = window().background();
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = image_w_;
+    bi.bmiHeader.biHeight = -image_h_;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap_) {
+      auto* out = static_cast<std::uint32_t*>(bits);
+      for (std::size_t i = 0; i < argb.size(); ++i) {
+        std::uint32_t p = argb[i];
+        unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        auto mix = [a](unsigned fg, unsigned bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
+        out[i] = (mix(r, back.r) << 16) | (mix(g, back.g) << 8) | mix(b, back.b);
+      }
+    }
+  }
+  int w = spec_.width, h = spec_.height;
+  if (w == 0 && h == 0) {
+    w = image_w_;
+    h = image_h_;
+  }
+  create_child(L"STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 0, spec_.x, spec_.y, w, h);
+}
 
-  // Drawn once at the control's size: each pixel takes the nearest pixel of the PNG, so that
-  // one-pixel rules stay sharp; transparent pixels show the background.
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  bitmap_ = CreateCompatibleBitmap(screen, spec_.width, spec_.height);
-  ReleaseDC(nullptr, screen);
+void Image::paint(HDC dc, const RECT& r) {
+  FillRect(dc, &r, solid_brush(window().background()));
+  if (!bitmap_) return;
+  HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bitmap_);
-  RECT all{0, 0, spec_.width, spec_.height};
-  if (spec_.transparent)
-    window().paint_background(mem, all);
-  else
-    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  Gdiplus::GpGraphics* g = nullptr;
-  using namespace Gdiplus::DllExports;
-  if (GdipCreateFromHDC(mem, &g) == Gdiplus::Ok) {
-    GdipSetInterpolationMode(g, Gdiplus::InterpolationModeNearestNeighbor);
-    GdipSetPixelOffsetMode(g, Gdiplus::PixelOffsetModeHalf);
-    GdipDrawImageRectI(g, png, 0, 0, spec_.width, spec_.height);
-    GdipDeleteGraphics(g);
+  if (spec_.stretch) {
+    int mode = SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, image_w_, image_h_, SRCCOPY);
+    SetStretchBltMode(dc, mode);
+  } else {
+    BitBlt(dc, r.left, r.top, std::min<int>(image_w_, r.right - r.left), std::min<int>(image_h_, r.bottom - r.top),
+           mem, 0, 0, SRCCOPY);
   }
   SelectObject(mem, old);
   DeleteDC(mem);
-  GdipDisposeImage(png);
 }
 
 void Image::send_to_back() {
   SetWindowPos(hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Image::paint(HDC dc) {
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, bitmap_);
-  BitBlt(dc, 0, 0, spec_.width, spec_.height, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
+bool Image::on_draw_item(DRAWITEMSTRUCT* dis) {
+  paint(dis->hDC, dis->rcItem);
+  return true;
 }
 
 void Image::paint_into(HDC dc, POINT origin) {
-  int saved = SaveDC(dc);
-  OffsetViewportOrgEx(dc, origin.x + col(), origin.y + row(), nullptr);
-  IntersectClipRect(dc, 0, 0, width(), height());
-  paint(dc);
-  RestoreDC(dc, saved);
-}
-
-LRESULT CALLBACK Image::proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = static_cast<Image*>(control_from_hwnd(h));
-  if (!self) return DefWindowProcW(h, msg, wp, lp);
-  switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      self->paint(dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      self->paint(reinterpret_cast<HDC>(wp));
-      return 0;
-    case WM_NCHITTEST:
-      return HTTRANSPARENT;
-    default:
-      break;
-  }
-  return DefWindowProcW(h, msg, wp, lp);
+  RECT r{origin.x + col(), origin.y + row(), origin.x + col() + width(), origin.y + row() + height()};
+  paint(dc, r);
 }
 
 }  // namespace kit

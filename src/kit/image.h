@@ -1,18 +1,19 @@
-// An image: a PNG from the program's resources (type "PNG"), drawn at the control's size,
-// stretched when the sizes differ. With `transparent`, what the PNG leaves transparent shows the
-// window's background colour. It takes neither the focus nor the mouse, and transparent labels
-// above it show it through. Windows puts each new control beneath those made before it, so a
-// window that makes its image first calls send_to_back() once its other controls are made.
+// An image: a picture resource of the program (a PNG, or any format GDI+ reads) shown at its own
+// size or stretched to the control, with its transparent parts showing the window's background.
 #pragma once
+#include <string>
+
 #include "kit/control.h"
 
 namespace kit {
 
 struct ImageSpec {
   std::string name;
-  int x = 0, y = 0, width = 0, height = 0;  // 0: the PNG's own size
-  std::string resource;
-  bool transparent = false;
+  int x = 0, y = 0;
+  int width = 0, height = 0;  // 0 and 0: the picture's own size
+  std::string resource;       // the resource's name
+  std::string type = "PNG";   // the resource's type
+  bool stretch = false;       // scaled to the control's size
 };
 
 class Image : public Control {
@@ -20,20 +21,21 @@ class Image : public Control {
   Image(Window& window, const ImageSpec& def);
   ~Image() override;
   void create() override;
+  bool on_draw_item(DRAWITEMSTRUCT* dis) override;
   void paint_into(HDC dc, POINT origin) override;
-  // Beneath every other control of the window.
+  // Beneath every other control of the window. Windows puts each new control beneath those made
+  // before it, so a window whose image lies under controls made after it calls this once they
+  // are made.
   void send_to_back();
-  // The PNG's own size in pixels (0 x 0 when the resource could not be read).
+  // The picture's own size; 0 x 0 when the resource could not be read.
   int image_width() const { return image_w_; }
   int image_height() const { return image_h_; }
 
  private:
-  static LRESULT CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
-  void render();  // the PNG drawn once at the control's size
-  void paint(HDC dc);
+  void paint(HDC dc, const RECT& r);
 
   ImageSpec spec_;
-  HBITMAP bitmap_ = nullptr;
+  HBITMAP bitmap_ = nullptr;  // composed over the window's background colour
   int image_w_ = 0, image_h_ = 0;
 };
 

@@ -164,7 +164,7 @@ void build(int nMode, const Opening& o) {
   };
 
   w.add<kit::Image>(kit::ImageSpec{.name = "TIT", .x = 10, .y = 10, .width = 745,
-                                       .height = 473, .resource = "PLT", .transparent = true});
+                                       .height = 473, .resource = "PLT", .stretch = true});
   text_box("txtNPor", 255, 30, 100, 25, "N_POR", o.number, true, arial12);
   w.add<kit::DatePicker>(kit::DatePickerSpec{.name = "txtDPor", .x = 360, .y = 30, .width = 90,
                                              .height = 25, .value = o.date});
