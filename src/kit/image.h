@@ -36,6 +36,8 @@ class Image : public Control {
 
   ImageSpec spec_;
   HBITMAP bitmap_ = nullptr;  // composed over the window's background colour
+  HBITMAP stretched_ = nullptr;  // bitmap_ stretched to the control's size, made at the first paint
+  int stretched_w_ = 0, stretched_h_ = 0;
   int image_w_ = 0, image_h_ = 0;
 };
 
