@@ -250,6 +250,9 @@ TableImpl::TableImpl(std::string alias, std::string path, rt::os::File file, Acc
       hide_deleted_(hide_deleted) {
   h_ = read_header(file_, path_);
   cache_.reset(h_.record_length);
+  // Nothing is loaded yet: the table stands at its end until go_top has read the first record
+  // that is not hidden.
+  recno_ = h_.count + 1;
   rec_.assign(h_.record_length, ' ');
   go_top();
 }

@@ -160,6 +160,33 @@ TEST_F(DbfTable, DeletedRecordsAreHiddenButReachableByNumber) {
   EXPECT_EQ(walk(t), (std::vector<std::string>{"a", "b", "d", "e"}));
 }
 
+TEST_F(DbfTable, OpeningStandsOnTheFirstRecordThatIsNotHidden) {
+  // Read-only tables are never packed, so a table may open with deleted records at its top.
+  struct Case {
+    std::vector<int> deleted;  // record numbers marked before the table is opened again
+    std::uint32_t first;       // where the opening stands; 4 is the end
+  };
+  const Case cases[] = {{{}, 1}, {{1}, 2}, {{1, 2}, 3}, {{2}, 1}, {{1, 2, 3}, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.deleted));
+    dbf::Table& made = make({"a", "b", "c"});
+    for (int r : c.deleted) {
+      made.go_to(static_cast<std::uint32_t>(r));
+      made.mark_deleted();
+    }
+    ws.close_all();
+    for (Access access : {Access::ReadOnly, Access::ReadWrite}) {
+      dbf::Table& t = ws.open(folder + "org", "ORG", access);
+      EXPECT_EQ(t.recno(), c.first);
+      EXPECT_FALSE(t.deleted());
+      EXPECT_EQ(t.eof(), c.first == 4);
+      EXPECT_EQ(t.visible_position(), c.first == 4 ? 0u : 1u);
+      ws.close_all();
+    }
+    std::filesystem::remove(dir_ / "org.dbf");
+  }
+}
+
 TEST_F(DbfTable, PackRemovesMarkedRecordsAndRenumbers) {
   dbf::Table& t = make({"a", "b", "c", "d"});
   t.go_to(3);
