@@ -509,6 +509,32 @@ TEST_F(DialogTest, ARowsButtonHandlerSetsItsRowOnlyWhenItReturnsAText) {
 }
 
 
+TEST_F(DialogTest, TheRowKeepsTheKeyboardAfterItsHandlersWindowHasClosed) {
+  HWND focus_after = nullptr, row = nullptr;
+  when_active("WinMsg", [](kit::Window& box) { press(box.control("But1")); });
+  auto answers = ask_steps(
+      {[&](kit::Window& w) {
+         row = w.control("Control_02").hwnd();
+         PostMessageW(w.get<kit::ButtonBox>("Control_02").button(), BM_CLICK, 0, 0);
+       },
+       [&](kit::Window& w) {
+         focus_after = GetFocus();
+         // Typing goes on in the row.
+         post_key(GetFocus(), VK_END);
+         PostMessageW(GetFocus(), WM_CHAR, L'!', 1);
+         kit::script::post(w, [](kit::Window& w2) { press(w2.control("BUTTON_1")); });
+       }},
+      "Строка с кнопкой", std::vector<std::string>{"Первая", "С кнопкой"},
+      std::vector<Value>{std::string("a"), std::string("банк")},
+      std::vector<ui::Format>{30, ui::RowHandler([]() -> std::optional<std::string> {
+                                MSGMY(CNAMEAPP, "Окно поверх диалога", std::nullopt, 0);
+                                return std::nullopt;
+                              })});
+  EXPECT_EQ(focus_after, row) << focus_name();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(text_of(answers[1]), "банк!");
+}
+
 TEST_F(DialogTest, RowKindsAreChosenFromTheInitialValueThenTheFormat) {
   using K = ui::RowKind;
   const ui::RowHandler handler = [] { return std::nullopt; };
@@ -706,6 +732,18 @@ TEST_F(DialogTest, CancelAndAltF4AnswerEveryRowAbsent) {
       },
       "Код бюджетной классификации", labels, init, formats);
   EXPECT_EQ(closed, (std::vector<Value>{Absent{}, Absent{}}));
+  // Closed after a confirmation that a check refused: still no answer, as after Cancel.
+  when_active("WinMsg", [](kit::Window& box) { press(box.control("But1")); });
+  auto refused_then_closed = ask_steps(
+      {[](kit::Window& w) {
+         type(w.control("Control_01"), "набрано");
+         press(w.control("BUTTON_1"));
+       },
+       [](kit::Window&) { post_alt_f4(GetFocus()); }},
+      "Код бюджетной классификации", labels, init, formats,
+      std::vector<ui::Check>{nullptr, [] { return false; }}, std::vector<std::string>{"cOne", "cTwo"},
+      std::vector<std::optional<std::string>>{std::nullopt, "Неверный код"});
+  EXPECT_EQ(refused_then_closed, (std::vector<Value>{Absent{}, Absent{}}));
 }
 
 TEST_F(DialogTest, ACheckRefusingRowThreeOfFiveKeepsTheDialogOpenWithEveryAnswerRead) {

@@ -301,6 +301,74 @@ TEST_F(ShellTest, ARefreshReadsTheOrderTableAsItNowStands) {
   EXPECT_FALSE(current_is_deleted);
 }
 
+namespace {
+
+// A key as the keyboard sends it: to the control that has the focus, whichever that is.
+void post_key_to_focus(UINT vk) {
+  PostMessageW(GetFocus(), WM_KEYDOWN, vk, 1);
+  PostMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000001);
+}
+
+int current_row() { return static_cast<int>(dbf::workspace().get("PLT").visible_position()); }
+
+}  // namespace
+
+TEST_F(ShellTest, TheRegisterKeepsTheKeyboardAfterAMessageBoxHasClosed) {
+  std::vector<int> rows;  // highlighted row and current record after each move
+  HWND focus_after_box = nullptr, register_hwnd = nullptr;
+  when_active("MainWin", [&](kit::Window& w) {
+    register_hwnd = register_of(w).hwnd();
+    EXPECT_EQ(GetFocus(), register_hwnd) << "the register starts with the focus";
+    kit::script::sequence(w, {[](kit::Window&) { post_key_to_focus(VK_DOWN); },
+                              [](kit::Window&) { post_key_to_focus(VK_DOWN); },
+                              [&](kit::Window& w2) {
+                                rows.push_back(register_of(w2).highlighted_row());
+                                rows.push_back(current_row());
+                                kit::script::choose_menu(w2, "Men21");  // a message box
+                              }});
+  });
+  when_active("WinMsg", [](kit::Window& box) { PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0); });
+  when_active("MainWin", [&](kit::Window& w) {
+    focus_after_box = GetFocus();
+    kit::script::sequence(w, {[](kit::Window&) { post_key_to_focus(VK_DOWN); },
+                              [&](kit::Window& w2) {
+                                rows.push_back(register_of(w2).highlighted_row());
+                                rows.push_back(current_row());
+                                kit::script::choose_menu(w2, "Men81");
+                              }});
+  });
+  EXPECT_EQ(kit::run(MAIN), 0);
+  EXPECT_EQ(focus_after_box, register_hwnd) << "the register has the focus again";
+  EXPECT_EQ(rows, (std::vector<int>{3, 3, 4, 4})) << "Down still moves the highlight and the order";
+}
+
+TEST_F(ShellTest, AClickBelowTheRowsLeavesTheCurrentOrderHighlighted) {
+  int highlighted = -1, current = -1;
+  when_active("MainWin", [&](kit::Window& w) {
+    auto& b = register_of(w);
+    dbf::workspace().get("PLT").go_visible(3);
+    b.refresh();
+    EXPECT_EQ(b.highlighted_row(), 3);
+    // The list view handles the click, then whatever it leaves for later.
+    kit::script::sequence(w, {[](kit::Window& w2) {
+                                auto& b2 = register_of(w2);
+                                LPARAM below = MAKELPARAM(100, b2.height() - 20);
+                                PostMessageW(b2.hwnd(), WM_MOUSEMOVE, 0, below);
+                                PostMessageW(b2.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, below);
+                                PostMessageW(b2.hwnd(), WM_LBUTTONUP, 0, below);
+                              },
+                              [](kit::Window&) {},
+                              [&](kit::Window& w2) {
+                                highlighted = register_of(w2).highlighted_row();
+                                current = current_row();
+                                kit::script::choose_menu(w2, "Men81");
+                              }});
+  });
+  EXPECT_EQ(kit::run(MAIN), 0);
+  EXPECT_EQ(highlighted, 3);
+  EXPECT_EQ(current, 3);
+}
+
 TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet) {
   const std::vector<std::string> items = {
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
