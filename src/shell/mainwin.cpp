@@ -6,6 +6,10 @@
 #include "kit/kit.h"
 #include "rt/failure.h"
 #include "shell/shell.h"
+#include "documents/win/documents_win.h"
+#include "orders/orders.h"
+#include "refbooks/refbooks.h"
+#include "store/win/archives.h"
 #include "ui/msgmy.h"
 
 namespace {
@@ -47,8 +51,6 @@ kit::MenuItemSpec separator() { return kit::MenuItemSpec{"", "", {}, true}; }
 
 }  // namespace
 
-void NOTREADY() { MSGMY(CNAMEAPP, "Функция пока недоступна.", std::nullopt, 0); }
-
 void MAINWINDOW(int nW, int nH) {
   rt::Proc proc("MAINWINDOW");
   // 1. The header handlers, one per column of ANP.
@@ -73,32 +75,31 @@ void MAINWINDOW(int nW, int nH) {
   def.on_size = MAINWINRESIZE;
   kit::Window& win = kit::define_window(def);
 
-  // Items whose functions come with later parts of the program say so (NOTREADY) until then.
   win.set_menu(kit::MenuSpec{{
       kit::PopupSpec{"Данные", "Men1",
-                     {item("Справочник плательщиков", "", NOTREADY),       // PAYERBROWSE()
-                      item("Справочник получателей", "", NOTREADY),        // RECIPBROWSE()
+                     {item("Справочник плательщиков", "", [] { PAYERBROWSE(); }),
+                      item("Справочник получателей", "", [] { RECIPBROWSE(); }),
                       separator(),
-                      item("Коды бюджетной классификации", "", NOTREADY),  // KBKBROWSE()
-                      item("Шаблоны \"Назначение платежа\"", "", NOTREADY)}},  // SHNBROWSE()
+                      item("Коды бюджетной классификации", "", KBKBROWSE),
+                      item("Шаблоны \"Назначение платежа\"", "", [] { SHNBROWSE(); })}},
       kit::PopupSpec{"Операции ", "Men2",
-                     {item("Создать платежное поручение", "Men21", NOTREADY),   // EDITPLT(0)
-                      item("Открыть платежное поручение", "Men22", NOTREADY),   // EDITPLT(1)
-                      item("Удалить платежное поручение", "Men23", NOTREADY),   // DELPLT()
-                      item("Создать копию поручения", "Men24", NOTREADY)}},     // EDITPLT(2)
+                     {item("Создать платежное поручение", "Men21", [] { EDITPLT(0); }),
+                      item("Открыть платежное поручение", "Men22", [] { EDITPLT(1); }),
+                      item("Удалить платежное поручение", "Men23", DELPLT),
+                      item("Создать копию поручения", "Men24", [] { EDITPLT(2); })}},
       kit::PopupSpec{"Документы", "Men3",
-                     {item("Платежное поручение", "", NOTREADY),  // CREATEPAY()
+                     {item("Платежное поручение", "", CREATEPAY),
                       separator(),
-                      item("Реестр платежных поручений-1", "", NOTREADY),    // CREATEREESTR("RSTR1")
-                      item("Реестр платежных поручений-2", "", NOTREADY)}},  // CREATEREESTR("RSTR2")
+                      item("Реестр платежных поручений-1", "", [] { CREATEREESTR("RSTR1"); }),
+                      item("Реестр платежных поручений-2", "", [] { CREATEREESTR("RSTR2"); })}},
       kit::PopupSpec{" Архив ", "Men4",
-                     {item("Создать архив", "", NOTREADY),     // CREATEARXDATA()
-                      item("Установить архив", "", NOTREADY),  // SETARXDATA()
-                      item("Удалить архив", "", NOTREADY),     // DELARXDATA()
+                     {item("Создать архив", "", CREATEARXDATA),
+                      item("Установить архив", "", SETARXDATA),
+                      item("Удалить архив", "", DELARXDATA),
                       separator(),
-                      item("Возврат в текущую базу", "", NOTREADY)}},  // SETDEFDATA()
+                      item("Возврат в текущую базу", "", SETDEFDATA)}},
       kit::PopupSpec{" Информация ", "Men5",
-                     {item("О программе...", "Men53", NOTREADY),  // PAYABOUT()
+                     {item("О программе...", "Men53", PAYABOUT),
                       item("Описание программы", "Men52", HELPFILE)}},
       kit::PopupSpec{" Выход ", "Men8",
                      {item("Завершение работы", "Men81", [] { kit::window("MainWin").release(); })}},
@@ -110,10 +111,10 @@ void MAINWINDOW(int nW, int nH) {
       .button_height = 25,
       .font = kit::Font{"Arial", 9},
       .buttons = {
-          {"Button_1", "Создать", "ADD", "Создать новое платежное поручение", NOTREADY},  // EDITPLT(0)
-          {"Button_2", "Открыть", "EDIT", "Открыть платежное поручение", NOTREADY},       // EDITPLT(1)
-          {"Button_3", "Удалить", "DEL", "Удалить платежное поручение", NOTREADY},        // DELPLT()
-          {"Button_4", "Копия", "COPY", "Копировать платежное поручение", NOTREADY,       // EDITPLT(2)
+          {"Button_1", "Создать", "ADD", "Создать новое платежное поручение", [] { EDITPLT(0); }},
+          {"Button_2", "Открыть", "EDIT", "Открыть платежное поручение", [] { EDITPLT(1); }},
+          {"Button_3", "Удалить", "DEL", "Удалить платежное поручение", DELPLT},
+          {"Button_4", "Копия", "COPY", "Копировать платежное поручение", [] { EDITPLT(2); },
            true},
       }});
 

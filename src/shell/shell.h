@@ -28,8 +28,9 @@ void HCLICK(const std::string& cExpr);
 // The colours of the owner-drawn menus from three packed colours.
 void SETMENUTHEMES(const std::array<long, 3>& aRGB);
 
+// The about window; it leaves the main window usable.
+void PAYABOUT();
+
 // Paints the menu bar of hFormWnd (and with lSubMenus all its pop-ups) in the colour aRGB.
 void _COLORMENU(HWND hFormWnd, const RGBColor& aRGB, bool lSubMenus);
 
-// Tells the user that a function of the menu is not available yet.
-void NOTREADY();

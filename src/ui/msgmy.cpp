@@ -96,3 +96,5 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
   w.activate();
   return result;
 }
+
+void NOTREADY() { MSGMY(CNAMEAPP, "Функция пока недоступна.", std::nullopt, 0); }

@@ -1,0 +1,4 @@
+#include "documents/win/documents_win.h"
+#include "ui/msgmy.h"
+
+void CREATEPAY() { NOTREADY(); }

@@ -1,0 +1,4 @@
+#include "orders/orders.h"
+#include "ui/msgmy.h"
+
+void EDITPLT(int) { NOTREADY(); }

@@ -1,0 +1,4 @@
+#include "shell/shell.h"
+#include "ui/msgmy.h"
+
+void PAYABOUT() { NOTREADY(); }

@@ -1,0 +1,7 @@
+// The archives of the data: make, open, leave and delete.
+#pragma once
+
+void CREATEARXDATA();  // copies the data into a new archive, optionally emptying the orders
+void SETARXDATA();     // opens an archive in place of the current data
+void DELARXDATA();     // deletes an archive
+void SETDEFDATA();     // returns to the current data
