@@ -10,7 +10,8 @@ export WINEARCH=win64
 export WINELOADER=/usr/lib/wine/wine64
 export KORVELL_WINE=/usr/lib/wine/wine64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No debugger on a crash: the process ends at once (and its test fails) instead of waiting.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 export HOME="$_wine_build/home"
 mkdir -p "$HOME"
 
