@@ -217,6 +217,49 @@ TEST_F(DbfTable, PackRemovesMarkedRecordsAndRenumbers) {
   EXPECT_EQ(bytes.substr(header + 2 * reclen, 7), " 000004");
 }
 
+TEST_F(DbfTable, TheLanguageDriverByteStaysThroughWritesPackAndZap) {
+  for (std::uint8_t driver : {dbf::kLanguageDriver1251, std::uint8_t{0x65}, std::uint8_t{0}}) {
+    SCOPED_TRACE(int{driver});
+    dbf::create_table(folder + "org", kOrgFields, driver);
+    auto byte29 = [&] { return static_cast<std::uint8_t>(dbftest::read_file(folder + "org.dbf")[29]); };
+    EXPECT_EQ(byte29(), driver);
+    dbf::Table& t = ws.open(folder + "org", "ORG", Access::ReadWrite);
+    for (const char* name : {"a", "b", "c"}) {
+      t.append();
+      t.put("NAME_S", std::string(name));
+    }
+    t.go_to(2);
+    t.mark_deleted();
+    t.flush();
+    EXPECT_EQ(byte29(), driver);
+    t.pack();
+    EXPECT_EQ(byte29(), driver);
+    t.zap();
+    ws.close_all();
+    EXPECT_EQ(byte29(), driver);
+  }
+}
+
+TEST_F(DbfTable, OpeningRemovesTheLeftoversOfItsOwnKilledPacks) {
+  make({"a", "b"});
+  ws.close_all();
+  const std::vector<std::string> leftovers = {"org.pack1a2b3c0.tmp", "ORG.PACK00FF1.TMP"};
+  const std::vector<std::string> others = {"other.pack1a2b3c0.tmp", "org.packing.tmp", "org.pack.tmp",
+                                           "org.pack12.tmp.bak", "org1.pack12.tmp"};
+  for (Access access : {Access::ReadWrite, Access::ReadOnly}) {
+    for (const auto& f : leftovers) dbftest::write_file(folder + f, std::string(1000, 'x'));
+    for (const auto& f : others) dbftest::write_file(folder + f, "keep");
+    ws.open(folder + "org", "ORG", access);
+    auto left = files();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = others;
+    expected.push_back("org.dbf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    ws.close_all();
+  }
+}
+
 TEST_F(DbfTable, PackWithoutDeletionsLeavesTheFileAlone) {
   make({"a", "b", "c"});
   ws.close_all();
