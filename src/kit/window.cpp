@@ -4,18 +4,12 @@
 #include <set>
 
 #include "kit/menu.h"
-#include "kit/script.h"
+#include "kit/internal.h"
 #include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 
 namespace kit {
-
-namespace detail {
-void register_window(std::shared_ptr<Window> w);
-void unregister_window(Window* w);
-void run_loop(const bool& done);
-}  // namespace detail
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = nullptr;
@@ -291,6 +285,7 @@ void Window::release() {
 }
 
 LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  if (detail::driver_takes(*this, msg, wp, lp)) return 0;
   switch (msg) {
     case WM_ERASEBKGND: {
       RECT r{};
@@ -368,7 +363,7 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (Control* c = control_of(reinterpret_cast<HWND>(lp)))
         if (HBRUSH b = c->on_ctl_color(dc)) return reinterpret_cast<LRESULT>(b);
       if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
-        SetBkColor(dc, background().ref());
+        SetBkColor(dc, colorref(background()));
         return reinterpret_cast<LRESULT>(solid_brush(background()));
       }
       break;
@@ -402,16 +397,12 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
         remember_focus();
         break;
       }
-      script::detail::window_activated(*this);
       // The default would focus the window itself, leaving the keyboard to no control.
       if (!HIWORD(wp) && restore_focus()) return 0;
       break;
     case WM_SETFOCUS:
       if (restore_focus()) return 0;
       break;
-    case kMsgRunStep:
-      script::detail::run_window_step(*this);
-      return 0;
     case kMsgWake:
       return 0;
     case WM_ENDSESSION:

@@ -66,7 +66,11 @@ TEST_F(ShellTest, StartUpMakesTheDocumentsFolderAndShowsTheMainWindow) {
     EXPECT_EQ(PATHDATA, app + "\\DATA\\");
     EXPECT_EQ(PATHDOC, app + "\\DOCUM\\");
     EXPECT_FALSE(LPROSHL);
-    EXPECT_EQ(ACLRRGB, (std::array<long, 3>{16777210, 16777210, 14145476}));
+    EXPECT_EQ(ACLR, (std::array<rt::Color, 3>{rt::Color{250, 255, 255}, rt::Color{225, 238, 238},
+                                               rt::Color{196, 215, 215}}));
+    // The menu colours as the packed numbers the menus are given.
+    EXPECT_EQ((std::array<std::uint32_t, 3>{ACLRRGB[0].packed(), ACLRRGB[1].packed(), ACLRRGB[2].packed()}),
+              (std::array<std::uint32_t, 3>{16777210, 16777210, 14145476}));
     ASSERT_EQ(AKODOP.size(), 15u);
     EXPECT_EQ(AKODOP[0], "");
     EXPECT_EQ(AKODOP[12], "ИН,");
@@ -451,7 +455,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
       "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Платежное поручение",
       "Реестр платежных поручений-1", "Реестр платежных поручений-2", "Создать архив",
-      "Установить архив", "Удалить архив", "Возврат в текущую базу", "Men53"};
+      "Установить архив", "Удалить архив", "Возврат в текущую базу"};
   const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
   int boxes = 0;
   for (const std::string& item : items) {
@@ -495,7 +499,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, 20);
+  EXPECT_EQ(boxes, 19);
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }
 
