@@ -221,21 +221,25 @@ TEST_F(DbfTable, TheLanguageDriverByteStaysThroughWritesPackAndZap) {
   for (std::uint8_t driver : {dbf::kLanguageDriver1251, std::uint8_t{0x65}, std::uint8_t{0}}) {
     SCOPED_TRACE(int{driver});
     dbf::create_table(folder + "org", kOrgFields, driver);
-    auto byte29 = [&] { return static_cast<std::uint8_t>(dbftest::read_file(folder + "org.dbf")[29]); };
+    // Read with the table closed: an open table is held exclusively.
+    auto byte29 = [&] {
+      ws.close_all();
+      std::string bytes = dbftest::read_file(folder + "org.dbf");
+      return bytes.size() > 29 ? static_cast<std::uint8_t>(bytes[29]) : std::uint8_t{0xEE};
+    };
+    auto open = [&]() -> dbf::Table& { return ws.open(folder + "org", "ORG", Access::ReadWrite); };
     EXPECT_EQ(byte29(), driver);
-    dbf::Table& t = ws.open(folder + "org", "ORG", Access::ReadWrite);
+    dbf::Table& t = open();
     for (const char* name : {"a", "b", "c"}) {
       t.append();
       t.put("NAME_S", std::string(name));
     }
     t.go_to(2);
     t.mark_deleted();
-    t.flush();
     EXPECT_EQ(byte29(), driver);
-    t.pack();
+    open().pack();
     EXPECT_EQ(byte29(), driver);
-    t.zap();
-    ws.close_all();
+    open().zap();
     EXPECT_EQ(byte29(), driver);
   }
 }
