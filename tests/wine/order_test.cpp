@@ -122,13 +122,6 @@ class OrderTest : public harness::KitTest {
     CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
     sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = orders});
     kit::set_program_folder_hook([this] { return app; });
-    // Wine's edit control (the build on this machine) faults when it is given a text with
-    // "за э" in Arial (Liberation Sans); order 2's purpose is put without it.
-    if (orders >= 2)
-      edit_table("regpay.dbf", [](dbf::Table& t) {
-        t.go_to(2);
-        t.put("NAZNACH_", "Оплата по счету № 117 от 10.01.2026 (электроэнергия).\r\nВ том числе НДС 20% - 8026-75");
-      });
   }
   void TearDown() override {
     dbf::workspace().close_all();
