@@ -405,10 +405,11 @@ TEST_F(ShellTest, TheRegisterKeepsTheKeyboardAfterAMessageBoxHasClosed) {
                               [&](kit::Window& w2) {
                                 rows.push_back(register_of(w2).highlighted_row());
                                 rows.push_back(current_row());
-                                kit::script::choose_menu(w2, "Men21");  // a message box
+                                kit::script::choose_menu(w2, "Men23");  // the deletion question
                               }});
   });
-  when_active("WinMsg", [](kit::Window& box) { PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0); });
+  // "Нет": nothing is deleted.
+  when_active("WinMsg", [](kit::Window& box) { PostMessageW(box.control("But2").hwnd(), BM_CLICK, 0, 0); });
   when_active("MainWin", [&](kit::Window& w) {
     focus_after_box = GetFocus();
     kit::script::sequence(w, {[](kit::Window&) { post_key_to_focus(VK_DOWN); },
