@@ -124,20 +124,22 @@ class ArchivesTest : public harness::KitTest {
   }
 
   // The next message box: its text is kept, and its button `button` (1 or 2) pressed.
-  void answer_box(int button = 1) {
-    when_active("WinMsg", [this, button](kit::Window& box) {
+  void answer_box(int button = 1, std::string shot = {}) {
+    when_active("WinMsg", [this, button, shot](kit::Window& box) {
       EXPECT_EQ(box.caption(), "   Korvell-DV");
       messages.push_back(box.control("lblMess").text());
+      if (!shot.empty()) harness::screenshot(box.hwnd(), shot);
       press(box.control(button == 1 ? "But1" : "But2"));
     });
   }
   // The dialog "Перенос данных в архив": the name typed, "Да" or "Нет", confirmed.
-  void answer_create(const std::string& name, bool yes) {
-    when_active("WinInPut", [name, yes](kit::Window& d) {
+  void answer_create(const std::string& name, bool yes, std::string shot = {}) {
+    when_active("WinInPut", [name, yes, shot](kit::Window& d) {
       EXPECT_EQ(d.caption(), "   Перенос данных в архив");
       EXPECT_EQ(d.control("Control_02").text(), "Нет") << "\"Нет\" is preselected";
       type(d.control("Control_01"), name);
       SendMessageW(d.control("Control_02").hwnd(), CB_SETCURSEL, yes ? 0 : 1, 0);
+      if (!shot.empty()) harness::screenshot(d.hwnd(), shot);
       press(d.control("BUTTON_1"));
     });
   }
@@ -193,8 +195,8 @@ TEST_F(ArchivesTest, MakingAnArchiveWithNoCopiesTheTablesAsTheyStoodAndKeepsTheO
     plt.go_to(2);
     plt.mark_deleted();
     HCLICK("PLT->S_POR");  // a sort, dropped by the switch
-    answer_create("  2019.12 ", false);
-    answer_box();
+    answer_create("  2019.12 ", false, "archive-create-dialog");
+    answer_box(1, "archive-created-box");
     pick(w, "Создать архив");
     EXPECT_EQ(messages, std::vector<std::string>{"Архив создан"});
     EXPECT_FALSE(LPROSHL);
@@ -462,7 +464,7 @@ TEST_F(ArchivesTest, AFileHeldByAnotherProgramIsSkippedNamedAndTheOrdersStay) {
   });
   run_main([&](kit::Window& w) {
     answer_create("held", true);
-    answer_box();
+    answer_box(1, "archive-file-held-box");
     pick(w, "Создать архив");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0],
@@ -522,7 +524,7 @@ TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
   write_bytes(app + "\\filler", std::string(static_cast<std::size_t>(avail.QuadPart - size / 2), 'f'));
   run_main([&](kit::Window& w) {
     answer_create("full", true);
-    answer_box();
+    answer_box(1, "archive-disk-full-box");
     pick(w, "Создать архив");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Архив не создан: не удалось скопировать файл ", 0), 0u) << harness::utf8(messages[0]);
