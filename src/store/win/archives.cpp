@@ -14,7 +14,7 @@
 #include "kit/kit.h"
 #include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "store/archive_copy.h"
 #include "store/archive_fs.h"
 #include "store/archive_rules.h"
