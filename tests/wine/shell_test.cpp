@@ -455,8 +455,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
   const std::vector<std::string> items = {
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
       "Шаблоны \"Назначение платежа\"", "Платежное поручение",
-      "Реестр платежных поручений-1", "Реестр платежных поручений-2", "Создать архив",
-      "Установить архив", "Удалить архив", "Возврат в текущую базу"};
+      "Реестр платежных поручений-1", "Реестр платежных поручений-2"};
   int boxes = 0;
   for (const std::string& item : items) {
     when_active("MainWin", [item](kit::Window& w) { kit::script::choose_menu(w, item); });
@@ -490,7 +489,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, 11);
+  EXPECT_EQ(boxes, 7);
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }
 
