@@ -10,9 +10,29 @@ export WINEARCH=win64
 export WINELOADER=/usr/lib/wine/wine64
 export KORVELL_WINE=/usr/lib/wine/wine64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The program's users run a Russian Windows: Wine takes the user's locale (the date picker's
+# calendar, the buttons of the system's boxes, the ANSI code page 1251) from the Unix locale,
+# which scripts/setup.sh generates.
+export LANG=ru_RU.UTF-8
+export LC_ALL=ru_RU.UTF-8
+# No debugger on a crash: the process ends at once (and its test fails) instead of waiting.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 export HOME="$_wine_build/home"
 mkdir -p "$HOME"
+# Wine also takes the machine's own fonts through fontconfig. Newer Liberation fonts (2.x, which
+# LibreOffice brings in) carry mark-positioning tables on which Wine's text shaping crashes
+# inside edit controls, so the tests see only the fonts they are made for: Liberation 1.x in
+# place of Arial, Times New Roman and Courier New, and DejaVu.
+cat > "$_wine_build/fonts.conf" <<FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/liberation</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$_wine_build/fontconfig-cache</cachedir>
+</fontconfig>
+FONTS
+export FONTCONFIG_FILE="$_wine_build/fonts.conf"
 
 if [ -z "${DISPLAY:-}" ]; then
   for _n in $(seq 91 140); do

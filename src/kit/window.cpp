@@ -4,18 +4,12 @@
 #include <set>
 
 #include "kit/menu.h"
-#include "kit/script.h"
+#include "kit/internal.h"
 #include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 
 namespace kit {
-
-namespace detail {
-void register_window(std::shared_ptr<Window> w);
-void unregister_window(Window* w);
-void run_loop(const bool& done);
-}  // namespace detail
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = nullptr;
@@ -234,6 +228,8 @@ void Window::activate() {
     for (const std::string& n : window_names()) {
       Window* other = find_window(n);
       if (!other || other == this || !other->hwnd_) continue;
+      // Disabling a window may take the focus away before it is deactivated.
+      other->remember_focus();
       if (IsWindowEnabled(other->hwnd_)) {
         EnableWindow(other->hwnd_, FALSE);
         disabled_.push_back(other->hwnd_);
@@ -269,6 +265,19 @@ void Window::enable_others_again() {
   disabled_.clear();
 }
 
+void Window::remember_focus() {
+  HWND f = GetFocus();
+  if (f && hwnd_ && IsChild(hwnd_, f)) focus_ = f;
+}
+
+bool Window::restore_focus() {
+  if (!focus_ || !hwnd_ || !IsWindow(focus_) || !IsChild(hwnd_, focus_) || !IsWindowVisible(focus_) ||
+      !IsWindowEnabled(focus_))
+    return false;
+  SetFocus(focus_);
+  return true;
+}
+
 void Window::release() {
   if (!hwnd_) return;
   enable_others_again();
@@ -276,6 +285,7 @@ void Window::release() {
 }
 
 LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  if (detail::driver_takes(*this, msg, wp, lp)) return 0;
   switch (msg) {
     case WM_ERASEBKGND: {
       RECT r{};
@@ -353,7 +363,7 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (Control* c = control_of(reinterpret_cast<HWND>(lp)))
         if (HBRUSH b = c->on_ctl_color(dc)) return reinterpret_cast<LRESULT>(b);
       if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
-        SetBkColor(dc, background().ref());
+        SetBkColor(dc, colorref(background()));
         return reinterpret_cast<LRESULT>(solid_brush(background()));
       }
       break;
@@ -383,11 +393,16 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       release();
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE) script::detail::window_activated(*this);
+      if (LOWORD(wp) == WA_INACTIVE) {
+        remember_focus();
+        break;
+      }
+      // The default would focus the window itself, leaving the keyboard to no control.
+      if (!HIWORD(wp) && restore_focus()) return 0;
       break;
-    case kMsgRunStep:
-      script::detail::run_window_step(*this);
-      return 0;
+    case WM_SETFOCUS:
+      if (restore_focus()) return 0;
+      break;
     case kMsgWake:
       return 0;
     case WM_ENDSESSION:

@@ -1,7 +1,6 @@
 // The budget-code book and the purpose-template book "WinKBKSHN", their editors and deletion,
 // and the transfer of a template, with its VAT text, into the order window's purpose.
 #include "dbf/dbf.h"
-#include "kit/numedit.h"
 #include "refbooks/bookwin.h"
 #include "refbooks/core/books_core.h"
 #include "refbooks/refbooks.h"
@@ -149,12 +148,12 @@ void SHNTOPLT() {
   // 1. The template's text.
   const std::string text = rt::alltrim(t.get_text("NZN_1"));
   // 2. The sum typed in the order window now.
+  rt::Value typed = plt->control("txtSPor").value();
   rt::Decimal sum;
-  kit::Control& box = plt->control("txtSPor");
-  if (auto* nb = dynamic_cast<kit::NumericBox*>(&box))
-    sum = nb->value();
-  else
-    sum = rt::Decimal::parse(box.text()).value_or(rt::Decimal());
+  if (auto* d = std::get_if<rt::Decimal>(&typed))
+    sum = *d;
+  else if (auto* t = std::get_if<std::string>(&typed))
+    sum = rt::Decimal::parse(*t).value_or(rt::Decimal());
   // 3, 4. The VAT after every "НДС", and the whole purpose replaced.
   plt->control("editCom").set_text(refbooks::purpose_with_vat(text, sum, t.get_number("NDS_")));
 }

@@ -46,7 +46,7 @@ std::vector<refbooks::BankRow> CHANGEPUNKT() {
   rt::Proc proc("CHANGEPUNKT");
   kit::Window& w = kit::window("frmBank");
   auto& list = w.get<kit::Combo>("cboPunkt");
-  const int item = list.value();
+  const int item = list.chosen();
   std::vector<refbooks::BankRow> rows;
   if (g_chooser && item >= 1 && item <= static_cast<int>(g_chooser->APUNKT.size()))
     rows = refbooks::banks_of(dbf::workspace().get("BANKS"),
@@ -128,7 +128,7 @@ std::optional<std::string> SELECTBANK() {
                                        .items = chooser.APUNKT,
                                        .value = chooser.APUNKT.empty() ? 0 : 1,
                                        .on_change = [&chooser] {
-                                         const int item = kit::get<kit::Combo>("frmBank", "cboPunkt").value();
+                                         const int item = kit::get<kit::Combo>("frmBank", "cboPunkt").chosen();
                                          if (item == chooser.filled_for) return;
                                          chooser.ABANK = CHANGEPUNKT();
                                          chooser.filled_for = item;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <objbase.h>
 #include <oleauto.h>
+#include <shlobj.h>
 
 #include "harness.h"
 #include "kit/buttonbox.h"
@@ -15,12 +16,14 @@
 #include "kit/datepicker.h"
 #include "kit/editbox.h"
 #include "kit/flatbutton.h"
+#include "kit/label.h"
 #include "kit/maskedit.h"
 #include "kit/numedit.h"
 #include "kit/textbox.h"
 #include "kit/timepicker.h"
+#include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/msgmy.h"
 #include "ui/names.h"
@@ -39,7 +42,7 @@ class DialogTest : public harness::KitTest {
   void SetUp() override {
     KitTest::SetUp();
     CNAMEAPP = "Korvell-DV";
-    ACLR = {RGBColor{250, 255, 255}, RGBColor{225, 238, 238}, RGBColor{196, 215, 215}};
+    ACLR = {kit::Color{250, 255, 255}, kit::Color{225, 238, 238}, kit::Color{196, 215, 215}};
     kit::settings().enter_moves_focus = true;
   }
 };
@@ -85,7 +88,7 @@ Place place(kit::Window& w, std::string_view name) {
   return {c.col(), c.row(), c.width(), c.height()};
 }
 
-std::uint32_t rgb(const RGBColor& c) {
+std::uint32_t rgb(const kit::Color& c) {
   return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
 }
 
@@ -386,7 +389,7 @@ TEST_F(DialogTest, PeriodDialogAtScaleOne) {
         EXPECT_EQ(place(w, "BUTTON_2"), (Place{205, 90, 110, 25}));
         EXPECT_EQ(w.control("BUTTON_1").text(), "Применить");
         EXPECT_EQ(w.control("Control_01").text(), start.dmy());
-        EXPECT_EQ(w.get<kit::DatePicker>("Control_02D").value(), today);
+        EXPECT_EQ(w.get<kit::DatePicker>("Control_02D").date(), today);
         // No input control has the focus: the first caption has it.
         EXPECT_EQ(GetFocus(), w.control("Label_1").hwnd());
         harness::screenshot(w.hwnd(), "inputrec-setperioddate");
@@ -508,6 +511,32 @@ TEST_F(DialogTest, ARowsButtonHandlerSetsItsRowOnlyWhenItReturnsAText) {
   }
 }
 
+
+TEST_F(DialogTest, TheRowKeepsTheKeyboardAfterItsHandlersWindowHasClosed) {
+  HWND focus_after = nullptr, row = nullptr;
+  when_active("WinMsg", [](kit::Window& box) { press(box.control("But1")); });
+  auto answers = ask_steps(
+      {[&](kit::Window& w) {
+         row = w.control("Control_02").hwnd();
+         PostMessageW(w.get<kit::ButtonBox>("Control_02").button(), BM_CLICK, 0, 0);
+       },
+       [&](kit::Window& w) {
+         focus_after = GetFocus();
+         // Typing goes on in the row.
+         post_key(GetFocus(), VK_END);
+         PostMessageW(GetFocus(), WM_CHAR, L'!', 1);
+         kit::script::post(w, [](kit::Window& w2) { press(w2.control("BUTTON_1")); });
+       }},
+      "Строка с кнопкой", std::vector<std::string>{"Первая", "С кнопкой"},
+      std::vector<Value>{std::string("a"), std::string("банк")},
+      std::vector<ui::Format>{30, ui::RowHandler([]() -> std::optional<std::string> {
+                                MSGMY(CNAMEAPP, "Окно поверх диалога", std::nullopt, 0);
+                                return std::nullopt;
+                              })});
+  EXPECT_EQ(focus_after, row) << focus_name();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(text_of(answers[1]), "банк!");
+}
 
 TEST_F(DialogTest, RowKindsAreChosenFromTheInitialValueThenTheFormat) {
   using K = ui::RowKind;
@@ -657,6 +686,45 @@ TEST_F(DialogTest, EveryRowKindItsPlaceAtScaleOneAndAHalfAndItsAnswer) {
   EXPECT_EQ(pressed, 1);
 }
 
+TEST_F(DialogTest, CaptionLessDialogsStartTheirRowsBelowTheTitleStrip) {
+  // Two text rows at scale 1: rows at 40 and 70, the buttons at 115, the height 100 + 55.
+  const int W = 330, H = 155;
+  for (int style : {1, 2, 7}) {
+    SCOPED_TRACE(style);
+    ask(
+        [&](kit::Window& w) {
+          EXPECT_FALSE(GetWindowLongW(w.hwnd(), GWL_STYLE) & WS_CAPTION);
+          EXPECT_EQ(w.width(), W);
+          EXPECT_EQ(w.height(), H);
+          const std::vector<std::pair<const char*, Place>> places = {
+              {"lblTit", {0, 2, W, 20}},         {"Line1", {0, 23, W, 1}},
+              {"Label_1", {20, 40, 110, 30}},    {"Control_01", {130, 40, 180, 24}},
+              {"Label_2", {20, 70, 110, 30}},    {"Control_02", {130, 70, 180, 24}},
+              {"BUTTON_1", {W - 240, 115, 110, 25}}, {"BUTTON_2", {W - 125, 115, 110, 25}}};
+          for (const auto& [name, expected] : places) EXPECT_EQ(place(w, name), expected) << name;
+          EXPECT_EQ(w.control("lblTit").text(), "Код бюджетной классификации");
+          EXPECT_EQ(client_pixel(w.hwnd(), 5, 10), rgb(ACLR[2]));
+          if (style == 1) {
+            // The frame along the edges, two pixels thick, in the third colour.
+            EXPECT_EQ(place(w, "lblW1"), (Place{0, 0, W - 2, 2}));
+            EXPECT_EQ(place(w, "lblW2"), (Place{0, 0, 2, H - 2}));
+            EXPECT_EQ(place(w, "lblW3"), (Place{0, H - 2, W - 2, 2}));
+            EXPECT_EQ(place(w, "lblW4"), (Place{W - 2, 0, 2, H}));
+            EXPECT_EQ(client_pixel(w.hwnd(), 1, 60), rgb(ACLR[2]));
+            EXPECT_EQ(client_pixel(w.hwnd(), W - 1, H - 1), rgb(ACLR[2]));
+            harness::screenshot(w.hwnd(), "inputrec-style1");
+          } else {
+            EXPECT_EQ(w.find("lblW1"), nullptr);
+            EXPECT_EQ(client_pixel(w.hwnd(), 1, 60), rgb(ACLR[1]));
+          }
+          press(w.control("BUTTON_2"));
+        },
+        "Код бюджетной классификации", std::vector<std::string>{"Наименование", "К Б К"},
+        std::vector<Value>{std::string("a"), std::string("b")}, std::vector<ui::Format>{30, 30}, std::nullopt,
+        std::nullopt, std::nullopt, style);
+  }
+}
+
 TEST_F(DialogTest, AListRowStandsBelowItsCaptionFromTwentyFiveCharacters) {
   struct Case {
     std::size_t first;
@@ -706,6 +774,18 @@ TEST_F(DialogTest, CancelAndAltF4AnswerEveryRowAbsent) {
       },
       "Код бюджетной классификации", labels, init, formats);
   EXPECT_EQ(closed, (std::vector<Value>{Absent{}, Absent{}}));
+  // Closed after a confirmation that a check refused: still no answer, as after Cancel.
+  when_active("WinMsg", [](kit::Window& box) { press(box.control("But1")); });
+  auto refused_then_closed = ask_steps(
+      {[](kit::Window& w) {
+         type(w.control("Control_01"), "набрано");
+         press(w.control("BUTTON_1"));
+       },
+       [](kit::Window&) { post_alt_f4(GetFocus()); }},
+      "Код бюджетной классификации", labels, init, formats,
+      std::vector<ui::Check>{nullptr, [] { return false; }}, std::vector<std::string>{"cOne", "cTwo"},
+      std::vector<std::optional<std::string>>{std::nullopt, "Неверный код"});
+  EXPECT_EQ(refused_then_closed, (std::vector<Value>{Absent{}, Absent{}}));
 }
 
 TEST_F(DialogTest, ACheckRefusingRowThreeOfFiveKeepsTheDialogOpenWithEveryAnswerRead) {
@@ -903,6 +983,89 @@ void with_control(const Spec& def, std::function<void(C&)> step) {
 }
 }  // namespace
 
+TEST_F(DialogTest, EveryControlAnswersAndTakesItsOwnKindOfValue) {
+  kit::run([&] {
+    kit::WindowSpec ws{.name = "Boxes", .caption = "Поля", .width = 500, .height = 300};
+    kit::Window& w = kit::define_window(ws);
+    w.add<kit::TextBox>(kit::TextBoxSpec{.name = "txt", .text = "было"});
+    w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = "mask", .y = 30, .mask = "!!.99"});
+    w.add<kit::DateBox>(kit::DateBoxSpec{.name = "date", .y = 60});
+    w.add<kit::DatePicker>(kit::DatePickerSpec{.name = "picker", .y = 90});
+    w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = "sum", .y = 120, .mask = "99999.99"});
+    w.add<kit::CheckBox>(kit::CheckBoxSpec{.name = "check", .y = 150});
+    w.add<kit::Combo>(kit::ComboSpec{.name = "list", .y = 180, .items = {"", "ТП", "ИН,"}});
+    w.add<kit::TimePicker>(kit::TimePickerSpec{.name = "time", .y = 210, .time = "10:00:00"});
+    w.add<kit::Label>(kit::LabelSpec{.name = "lbl", .x = 200, .width = 100, .height = 20, .text = "подпись"});
+    when_active("Boxes", [](kit::Window& win) {
+      struct Case {
+        const char* control;
+        Value given, answer;
+      };
+      const Case cases[] = {
+          {"txt", std::string("ООО \"Ромашка\"  "), std::string("ООО \"Ромашка\"  ")},
+          {"txt", Absent{}, std::string()},
+          {"mask", std::string("ав.12"), std::string("АВ.12")},
+          {"date", Date::from_ymd(2024, 2, 29), Date::from_ymd(2024, 2, 29)},
+          {"date", std::string("31.12.2025"), Date::from_ymd(2025, 12, 31)},
+          {"date", Absent{}, Date{}},
+          {"picker", Date::from_ymd(1999, 1, 2), Date::from_ymd(1999, 1, 2)},
+          {"sum", Decimal::kopecks(1234567), Decimal::kopecks(1234567)},
+          {"sum", Absent{}, Decimal::kopecks(0)},
+          {"check", true, true},
+          {"check", Absent{}, false},
+          {"list", Decimal::integer(2), Decimal::integer(2)},
+          {"list", std::string("ИН,"), Decimal::integer(3)},
+          {"list", std::string("ИН"), Decimal::integer(0)},  // no item of exactly that text
+          {"time", std::string("23:59:58"), std::string("23:59:58")},
+          {"lbl", std::string("другая"), std::string("другая")},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        kit::Control& control = win.control(c.control);
+        control.set_value(c.given);
+        EXPECT_EQ(control.value(), c.answer);
+      }
+      // A kind the control cannot show is the program's fault, named in the failure.
+      struct Refusal {
+        const char* control;
+        Value given;
+      };
+      const Refusal refusals[] = {{"txt", Date::from_ymd(2024, 1, 1)}, {"sum", std::string("12")},
+                                  {"check", Decimal::integer(1)},      {"picker", std::string("01.01.2024")},
+                                  {"lbl", Decimal::integer(5)}};
+      for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.control);
+        try {
+          win.control(r.control).set_value(r.given);
+          ADD_FAILURE() << "no failure";
+        } catch (const rt::Failure& f) {
+          EXPECT_NE(std::string(f.what()).find(std::string("Boxes.") + r.control), std::string::npos) << f.what();
+        }
+      }
+      // Focus and select: a text box selects all, a mask box from its first input position on,
+      // a check box only takes the focus.
+      auto selection = [](kit::Control& c) {
+        DWORD a = 99, b = 99;
+        SendMessageW(c.hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+        return std::pair<DWORD, DWORD>{a, b};
+      };
+      kit::Control& txt = win.control("txt");
+      txt.set_value(std::string("12345"));
+      txt.focus_and_select();
+      EXPECT_EQ(GetFocus(), txt.hwnd());
+      EXPECT_EQ(selection(txt), (std::pair<DWORD, DWORD>{0, 5}));
+      kit::Control& date = win.control("date");
+      date.focus_and_select();
+      EXPECT_EQ(GetFocus(), date.hwnd());
+      EXPECT_EQ(selection(date), (std::pair<DWORD, DWORD>{0, 10}));
+      win.control("check").focus_and_select();
+      EXPECT_EQ(GetFocus(), win.control("check").hwnd());
+      kit::script::close(win);
+    });
+    w.activate();
+  });
+}
+
 TEST_F(DialogTest, CharacterMaskBoxesTakeOnlyWhatTheirMaskAllowsAndKeepItsLength) {
   struct Case {
     std::string mask, typed, shown;
@@ -973,7 +1136,7 @@ TEST_F(DialogTest, PastedTextGoesThroughTheMaskAsIfTyped) {
                                   set_clipboard(box.hwnd(), "1234,5");
                                   box.focus_and_select();
                                   SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
-                                  EXPECT_EQ(box.value(), Decimal::kopecks(123450));
+                                  EXPECT_EQ(box.number(), Decimal::kopecks(123450));
                                 });
 }
 
@@ -997,7 +1160,7 @@ TEST_F(DialogTest, DateBoxesYieldTheEmptyDateForBlankOrImpossibleDates) {
                                  SendMessageW(box.hwnd(), EM_SETSEL, 0, -1);
                                  SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
                                  type(box, c.typed);
-                                 EXPECT_EQ(box.value(), c.value);
+                                 EXPECT_EQ(box.date(), c.value);
                                });
   }
 }
@@ -1027,7 +1190,7 @@ TEST_F(DialogTest, NumericBoxesShowTheMaskDecimalsAndRefuseWhatTheMaskCannotHold
                                     box.focus_and_select();
                                     SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
                                     type(box, c.typed);
-                                    EXPECT_EQ(box.value(), c.value);
+                                    EXPECT_EQ(box.number(), c.value);
                                     SetFocus(nullptr);
                                     EXPECT_EQ(box.text(), c.after);
                                   });
@@ -1042,14 +1205,14 @@ TEST_F(DialogTest, TheDatePickerWritesItsDateIntoTheRowsDateBox) {
          // A date typed into the box: the picker does not follow it.
          SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
          type(box, "15062024");
-         EXPECT_EQ(picker.value(), Date::from_ymd(2024, 3, 10));
+         EXPECT_EQ(picker.date(), Date::from_ymd(2024, 3, 10));
          // The picker's date changed from the keyboard, its calendar closed: the box takes it.
          picker.set_focus();
          SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_RIGHT, 1);  // a field of the date chosen
          SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_UP, 1);
-         Date changed = picker.value();
+         Date changed = picker.date();
          EXPECT_NE(changed, Date::from_ymd(2024, 3, 10));
-         EXPECT_EQ(box.value(), changed);
+         EXPECT_EQ(box.date(), changed);
          EXPECT_EQ(GetFocus(), box.hwnd());
          DWORD a = 9, b = 9;
          SendMessageW(box.hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
@@ -1058,8 +1221,8 @@ TEST_F(DialogTest, TheDatePickerWritesItsDateIntoTheRowsDateBox) {
          // The box emptied: the picker keeps its date; the answer is the box's empty date.
          SendMessageW(box.hwnd(), EM_SETSEL, 0, -1);
          SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
-         EXPECT_TRUE(box.value().empty());
-         EXPECT_EQ(picker.value(), changed);
+         EXPECT_TRUE(box.date().empty());
+         EXPECT_EQ(picker.date(), changed);
          press(w.control("BUTTON_1"));
        }},
       "Дата", std::vector<std::string>{"Дата"}, std::vector<Value>{Date::from_ymd(2024, 3, 10)},
@@ -1086,16 +1249,16 @@ TEST_F(DialogTest, TheCalendarClosingWritesThePickersDateIntoTheBox) {
          // Opened and closed without a pick: the box shows the picker's own date.
          picker_notifies(picker, DTN_DROPDOWN);
          picker_notifies(picker, DTN_CLOSEUP);
-         EXPECT_EQ(box.value(), Date::from_ymd(2024, 3, 10));
+         EXPECT_EQ(box.date(), Date::from_ymd(2024, 3, 10));
          EXPECT_EQ(GetFocus(), box.hwnd());
          // A day picked in the open calendar reaches the box when the calendar closes, not before.
          type(box, "01012025");
          picker_notifies(picker, DTN_DROPDOWN);
-         picker.set_value(Date::from_ymd(2024, 12, 31));
+         picker.set_date(Date::from_ymd(2024, 12, 31));
          picker_notifies(picker, DTN_DATETIMECHANGE);
-         EXPECT_EQ(box.value(), Date::from_ymd(2025, 1, 1));
+         EXPECT_EQ(box.date(), Date::from_ymd(2025, 1, 1));
          picker_notifies(picker, DTN_CLOSEUP);
-         EXPECT_EQ(box.value(), Date::from_ymd(2024, 12, 31));
+         EXPECT_EQ(box.date(), Date::from_ymd(2024, 12, 31));
          press(w.control("BUTTON_1"));
        }},
       "Дата", std::vector<std::string>{"Дата"}, std::vector<Value>{Date::from_ymd(2024, 3, 10)},
@@ -1167,7 +1330,7 @@ TEST_F(DialogTest, TheCallersDialogsHaveTheirSizes) {
 // Window and menu functions.
 
 TEST_F(DialogTest, LblBoxDrawsItsFourLinesWhereTheTableSays) {
-  const RGBColor a{200, 0, 0}, b{0, 0, 200};
+  const kit::Color a{200, 0, 0}, b{0, 0, 200};
   kit::run([&] {
     kit::WindowSpec s{.name = "Frame", .caption = "x", .width = 300, .height = 200, .caption_bar = false};
     s.background = kit::Color{255, 255, 255};
@@ -1245,6 +1408,32 @@ TEST_F(DialogTest, CreateLinkWritesTheShortcutOnlyThroughWScriptShell) {
   std::printf("WScript.Shell %s here\n", available ? "is available" : "is not available");
   EXPECT_EQ(made, available);
   EXPECT_EQ(harness::exists(link), available);  // nothing is written without the object
+  if (made) {
+    // The shortcut as the shell reads it back.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* sl = nullptr;
+    IPersistFile* pf = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                           reinterpret_cast<void**>(&sl))));
+    ASSERT_TRUE(SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf))));
+    ASSERT_TRUE(SUCCEEDED(pf->Load(kit::wide(link).c_str(), STGM_READ)));
+    wchar_t path[MAX_PATH] = {}, dir[MAX_PATH] = {}, desc[MAX_PATH] = {}, icon[MAX_PATH] = {};
+    int icon_index = -1, show = 0;
+    sl->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH);
+    sl->GetWorkingDirectory(dir, MAX_PATH);
+    sl->GetDescription(desc, MAX_PATH);
+    sl->GetIconLocation(icon, MAX_PATH, &icon_index);
+    sl->GetShowCmd(&show);
+    pf->Release();
+    sl->Release();
+    CoUninitialize();
+    EXPECT_EQ(rt::upper_ascii(kit::narrow(path)), rt::upper_ascii(target));
+    EXPECT_EQ(rt::upper_ascii(kit::narrow(dir)), rt::upper_ascii(folder));
+    EXPECT_EQ(kit::narrow(desc), "Платежные поручения");
+    EXPECT_EQ(rt::upper_ascii(kit::narrow(icon)), rt::upper_ascii(target));
+    EXPECT_EQ(icon_index, 0);
+    EXPECT_EQ(show, SW_SHOWNORMAL);
+  }
   // A folder that does not exist: the shortcut cannot be saved, and the call says so.
   EXPECT_FALSE(CREATELINK(folder + "\\no\\such\\folder\\x.lnk", target, Absent{}, Absent{}, target, "x"));
 }

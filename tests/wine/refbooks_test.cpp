@@ -363,7 +363,7 @@ void choose_second_settlement_first_bank(kit::Window& bank, std::string* town, s
   EXPECT_EQ(bank.control("lblPunkt").text(), "Нас. пункт");
   EXPECT_EQ(list.col(), 90);
   EXPECT_EQ(list.width(), 323);
-  EXPECT_EQ(list.value(), 1) << "the first settlement is chosen";
+  EXPECT_EQ(list.chosen(), 1) << "the first settlement is chosen";
   EXPECT_EQ(grid.row_count(), 0) << "and the grid is empty until one is chosen";
   EXPECT_EQ(grid.row(), 30);
   EXPECT_EQ(grid.width(), bank.client_width());
@@ -381,7 +381,7 @@ void choose_second_settlement_first_bank(kit::Window& bank, std::string* town, s
   kit::script::post(bank, [town, row](kit::Window& bank) {
     auto& list = bank.get<kit::Combo>("cboPunkt");
     auto& grid = bank.get<kit::Grid>("Grid1");
-    EXPECT_EQ(list.value(), 2);
+    EXPECT_EQ(list.chosen(), 2);
     *town = list.text();
     ASSERT_GT(grid.row_count(), 0);
     EXPECT_EQ(grid.selected_row(), 1);
@@ -879,7 +879,7 @@ TEST_F(BooksTest, TheTemplateEditorTakesTheTextUpToItsFieldAndTheRate) {
     EXPECT_EQ(dlg.control("Label_3").text(), "НДС % (для расчета)");
     EXPECT_EQ(dlg.control("Control_01").text(), "Оплата по счету с НДС 20%");
     EXPECT_EQ(dlg.control("Control_02").text(), "Оплата, в том числе НДС");
-    EXPECT_EQ(dlg.get<kit::NumericBox>("Control_03").value(), rt::Decimal::integer(20));
+    EXPECT_EQ(dlg.get<kit::NumericBox>("Control_03").number(), rt::Decimal::integer(20));
     auto& text = dlg.control("Control_02");
     text.set_text("");
     std::string words;
