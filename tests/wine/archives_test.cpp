@@ -394,6 +394,27 @@ TEST_F(ArchivesTest, OpeningLeavingAndTheStateTableBothWays) {
   });
 }
 
+TEST_F(ArchivesTest, WithNoArchiveListedDeletingSaysSoEvenWhileAnArchiveIsOpen) {
+  run_main([&](kit::Window& w) {
+    answer_create("only", false);
+    answer_box();
+    pick(w, "Создать архив");
+    answer_list("Установка архивных данных", 1);
+    pick(w, "Установить архив");
+    ASSERT_TRUE(LPROSHL);
+    // The open archive's folder gets a "." in its name behind the program's back (a Unix rename
+    // leaves the open tables usable): no archive is listed any more.
+    run_unix("/bin/mv " + unix_path(arx("only")) + " " + unix_path(data) + "/only.old");
+    ASSERT_TRUE(wait_until([&] { return harness::exists(arx("only.old")); }));
+    answer_box();
+    pick(w, "Удалить архив");
+    EXPECT_EQ(messages.back(), "Архивные базы отсутствуют.");
+    pick(w, "Возврат в текущую базу");
+    EXPECT_FALSE(LPROSHL);
+    EXPECT_EQ(label(w), "( Текущая база )");
+  });
+}
+
 TEST_F(ArchivesTest, AnArchiveLackingATableIsRefusedAndTheOpenBaseStays) {
   CreateDirectoryW(kit::wide(arx("broken")).c_str(), nullptr);
   for (const char* t : {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf"})
