@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <random>
 
-#include "dbf/table.h"
+#include "dbf/internal.h"
 #include "dbf_support.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -378,7 +378,7 @@ TEST_F(DbfTable, SlackAfterTheCountAndMissingEndByte) {
 class DbfOrder : public DbfTable {
  protected:
   std::string order_file(dbf::Table& t) {
-    return dynamic_cast<dbf::detail::TableImpl&>(t).order_file();
+    return dbf::detail::order_file(t);
   }
 };
 
