@@ -97,6 +97,9 @@ class Table {
   // Fields of the current record, by name (a name known only at run time too).
   // An unknown field name is a failure.
   std::string get_text(std::string_view field) const;  // padded to the width
+  // The same bytes without a copy: valid until the table moves to another record, is written or
+  // closes.
+  std::string_view text(std::string_view field) const;
   rt::Decimal get_number(std::string_view field) const;  // at the field's decimals
   rt::Date get_date(std::string_view field) const;
   rt::Value get(std::string_view field) const;  // by the field's type
@@ -141,7 +144,9 @@ class Table {
   void close();
 
   bool hiding() const { return *hide_deleted_; }
+  int find_field(std::string_view name) const;
   const Field& field_named(std::string_view name, const char* operation) const;
+  [[noreturn]] void no_such_field(std::string_view name, const char* operation) const;
   [[noreturn]] void fail(const std::string& operation, const std::string& what) const;
   void require_writable(const std::string& operation) const;
   void index_field_names();

@@ -276,14 +276,17 @@ void Table::close() {
 }
 
 namespace {
-// FNV-1a over the name's bytes with ASCII letters folded to upper case.
-std::uint32_t name_hash(std::string_view name) {
-  std::uint32_t h = 2166136261u;
-  for (char c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  return h;
+// The length and the first, second and last characters, ASCII letters folded to upper case:
+// enough to spread the few names of a table, and cheap for a read of every field of every record.
+inline std::uint32_t name_hash(std::string_view name) {
+  auto up = [](char c) -> std::uint32_t {
+    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  };
+  const std::size_t n = name.size();
+  if (n < 2) return n ? up(name[0]) : 0;
+  std::uint32_t h = static_cast<std::uint32_t>(n) * 0x9E3779B1u ^ up(name[0]) * 0x85EBCA77u ^
+                    up(name[1]) * 0x27D4EB2Fu ^ up(name[n - 1]) * 0xC2B2AE3Du;
+  return h ^ (h >> 16);
 }
 }  // namespace
 
@@ -299,20 +302,41 @@ void Table::index_field_names() {
   }
 }
 
-int Table::field_index(std::string_view name) const {
+namespace {
+// A stored field name (upper case, as read from the header) against a name as the program
+// writes it: the same bytes, or the same after ASCII letters are folded to upper case.
+inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline bool same_name(const std::string& stored, std::string_view name) {
+  const std::size_t n = stored.size();
+  if (n != name.size()) return false;
+  const char* a = stored.data();
+  const char* b = name.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i] && upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+  return true;
+}
+}  // namespace
+
+// Every read and write of a field by name goes through here: kept inline in its callers.
+[[gnu::always_inline]] inline int Table::find_field(std::string_view name) const {
   const std::size_t mask = name_slots_.size() - 1;
   for (std::size_t at = name_hash(name) & mask;; at = (at + 1) & mask) {
     int i = name_slots_[at];
     if (i < 0) return -1;
-    if (rt::iequal_ascii(h_.fields[static_cast<std::size_t>(i)].name, name)) return i;
+    if (same_name(h_.fields[static_cast<std::size_t>(i)].name, name)) return i;
   }
 }
 
-const Field& Table::field_named(std::string_view name, const char* operation) const {
-  int i = field_index(name);
-  if (i < 0)
-    fail(std::string(operation) + " " + std::string(name) + " of " + alias_, "no such field");
+int Table::field_index(std::string_view name) const { return find_field(name); }
+
+[[gnu::always_inline]] inline const Field& Table::field_named(std::string_view name, const char* operation) const {
+  int i = find_field(name);
+  if (i < 0) no_such_field(name, operation);
   return h_.fields[static_cast<std::size_t>(i)];
+}
+
+void Table::no_such_field(std::string_view name, const char* operation) const {
+  fail(std::string(operation) + " " + std::string(name) + " of " + alias_, "no such field");
 }
 
 void Table::require_writable(const std::string& operation) const {
@@ -491,6 +515,11 @@ std::uint32_t Table::visible_position() {
 }
 
 // --- fields ---
+
+std::string_view Table::text(std::string_view field) const {
+  const Field& f = field_named(field, "Read field");
+  return std::string_view(rec_.data() + 1 + f.offset, static_cast<std::size_t>(f.width));
+}
 
 std::string Table::get_text(std::string_view field) const {
   const Field& f = field_named(field, "Read field");
