@@ -135,6 +135,11 @@ class Table {
 
   void flush();  // header (count, date of last update) and records to disk
 
+  // A lock on the whole table file, for tables that other programs share: false at once when
+  // another holder has it. Held until unlock_file() or until the table closes.
+  bool lock_file();
+  void unlock_file();
+
  private:
   friend class Workspace;
   friend std::string detail::order_file(const Table& t);

@@ -871,6 +871,15 @@ void Table::flush() {
   modified_ = false;
 }
 
+bool Table::lock_file() {
+  if (!file_.is_open()) fail("Lock " + alias_, "the table is closed");
+  return file_.lock();
+}
+
+void Table::unlock_file() {
+  if (file_.is_open()) file_.unlock();
+}
+
 
 // ---------------------------------------------------------------------------------------------
 // Creating a table

@@ -310,7 +310,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
       "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Платежное поручение",
       "Реестр платежных поручений-1", "Реестр платежных поручений-2", "Создать архив",
-      "Установить архив", "Удалить архив", "Возврат в текущую базу", "Men53"};
+      "Установить архив", "Удалить архив", "Возврат в текущую базу"};
   const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
   int boxes = 0;
   for (const std::string& item : items) {
@@ -354,7 +354,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, 20);
+  EXPECT_EQ(boxes, 19);
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }
 
