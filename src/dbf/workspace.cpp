@@ -37,6 +37,7 @@ Table& Workspace::open(const std::string& path, std::string_view alias, Access a
   rt::os::File f = rt::os::File::open_exclusive(
       file, access == Access::ReadOnly ? rt::os::Mode::ReadOnly : rt::os::Mode::ReadWrite);
   std::unique_ptr<Table> table(new Table(std::string(alias), file, std::move(f), access, &impl_->hide_deleted));
+  detail::remove_pack_leftovers(file);
   impl_->current = table.get();
   impl_->tables.push_back(std::move(table));
   return *impl_->current;
