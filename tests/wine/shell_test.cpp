@@ -454,8 +454,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
   const std::vector<std::string> items = {
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
       "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Платежное поручение",
-      "Реестр платежных поручений-1", "Реестр платежных поручений-2", "Создать архив",
-      "Установить архив", "Удалить архив", "Возврат в текущую базу"};
+      "Реестр платежных поручений-1", "Реестр платежных поручений-2"};
   const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
   int boxes = 0;
   for (const std::string& item : items) {
@@ -499,7 +498,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, 19);
+  EXPECT_EQ(boxes, 15);
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }
 
