@@ -4,7 +4,7 @@
 
 #include "dbf/dbf.h"
 #include "kit/later.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/winfuncs.h"
 
@@ -17,7 +17,7 @@ void show_book(const BookDef& def) {
   spec.width = def.width;
   spec.height = def.height;
   spec.kind = kit::WindowKind::Modal;
-  spec.background = ui::color(ACLR[1]);
+  spec.background = ACLR[1];
   spec.icon = "MAIN";
   kit::Window& win = kit::define_window(spec);
 

@@ -6,7 +6,7 @@
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/msgmy.h"
 

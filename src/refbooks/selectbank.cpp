@@ -8,7 +8,7 @@
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/winfuncs.h"
 
 namespace {
@@ -115,7 +115,7 @@ std::optional<std::string> SELECTBANK() {
   spec.width = 450;
   spec.height = 520;
   spec.kind = kit::WindowKind::Modal;
-  spec.background = ui::color(ACLR[1]);
+  spec.background = ACLR[1];
   spec.icon = "MAIN";
   kit::Window& w = kit::define_window(spec);
   w.add<kit::Label>(kit::LabelSpec{.name = "lblPunkt", .x = 20, .y = 4, .text = "Нас. пункт",

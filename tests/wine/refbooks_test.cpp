@@ -16,7 +16,7 @@
 #include "kit/numedit.h"
 #include "refbooks/refbooks.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "store/opendata.h"
 #include "tools/sample_data.h"
 #include "ui/inputrec.h"
@@ -33,7 +33,7 @@ class BooksTest : public harness::KitTest {
     CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
     sample::write_data(app + "\\DATA", sample::Options{.banks = 60, .orders = 6});
     CNAMEAPP = "Korvell-DV";
-    ACLR = {RGBColor{250, 255, 255}, RGBColor{225, 238, 238}, RGBColor{196, 215, 215}};
+    ACLR = {rt::Color{250, 255, 255}, rt::Color{225, 238, 238}, rt::Color{196, 215, 215}};
     PATHAPP = app;
     PATHDATA = app + "\\DATA\\";
     LPROSHL = false;
