@@ -1,5 +1,8 @@
 #include "kit/label.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "kit/app.h"
 #include "kit/text.h"
 #include "kit/window.h"
@@ -8,6 +11,46 @@ namespace kit {
 
 namespace {
 const wchar_t kClass[] = L"Korvell.Label";
+
+// One past the last column of ink that DrawText leaves for a single line of text in a font, drawn
+// from column 0 on an off-screen sheet wider than its measure; 0 when nothing is drawn.
+LONG ink_right(const std::wstring& text, HFONT font, LONG measured_width, LONG height) {
+  if (text.empty() || height <= 0) return 0;
+  const LONG width = measured_width + height * 2;  // room for any overhang
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  LONG right = 0;
+  if (bmp && bits) {
+    HGDIOBJ oldbmp = SelectObject(dc, bmp);
+    HGDIOBJ oldfont = SelectObject(dc, font);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
+    GdiFlush();
+    const auto* px = static_cast<const DWORD*>(bits);
+    for (LONG x = width - 1; x >= 0 && right == 0; --x)
+      for (LONG y = 0; y < height; ++y)
+        if ((px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] &
+             0xFFFFFFu) != 0xFFFFFFu) {
+          right = x + 1;
+          break;
+        }
+    SelectObject(dc, oldfont);
+    SelectObject(dc, oldbmp);
+  }
+  if (bmp) DeleteObject(bmp);
+  DeleteDC(dc);
+  return right;
+}
 
 void register_class(WNDPROC proc) {
   static bool done = false;
@@ -43,6 +86,10 @@ void Label::fit_to_text() {
   std::wstring w = wide(text_);
   RECT r{0, 0, 0, 0};
   DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  // The measure is the sum of the letters' advances, but the text as drawn may reach past it (under
+  // Wine the letters drift a pixel or two along a line; some faces' last letter overhangs its
+  // advance): the label is made as wide as the ink the same drawing leaves.
+  r.right = std::max<LONG>(r.right, ink_right(w, static_cast<HFONT>(font()), r.right, r.bottom));
   SelectObject(dc, old);
   ReleaseDC(hwnd(), dc);
   SetWindowPos(hwnd(), nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

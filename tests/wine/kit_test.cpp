@@ -6,6 +6,7 @@
 
 #include "dbf/dbf.h"
 #include "harness.h"
+#include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 
@@ -361,4 +362,101 @@ TEST(KitManifest, TheProgramUsesCommonControlsVersion6) {
   std::string p = rt::upper_ascii(kit::narrow(path));
   EXPECT_NE(p.find("\\WINSXS\\"), std::string::npos) << p;
   EXPECT_NE(p.find("COMMON-CONTROLS_6595B64144CCF1DF_6."), std::string::npos) << p;
+}
+
+namespace {
+
+// The columns of ink of a text drawn in a font on white, from the drawing's start: the first and
+// the last (-1 when nothing is drawn). Drawn with room on both sides, so nothing of it is cut.
+std::pair<int, int> ink_columns(const std::string& text, const kit::Font& font) {
+  const int w = 1000, h = 100, start = 50;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldbmp = SelectObject(dc, bmp);
+  RECT all{0, 0, w, h};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ oldfont = SelectObject(dc, kit::font_handle(font));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  std::wstring t = kit::wide(text);
+  RECT r{start, 10, w, h};
+  DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
+  GdiFlush();
+  auto* px = static_cast<const std::uint32_t*>(bits);
+  int first = -1, last = -1;
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y)
+      if ((px[y * w + x] & 0xFFFFFFu) != 0xFFFFFFu) {
+        if (first < 0) first = x - start;
+        last = x - start;
+        break;
+      }
+  SelectObject(dc, oldfont);
+  SelectObject(dc, oldbmp);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return {first, last};
+}
+
+}  // namespace
+
+TEST_F(KitTest, AnAutoSizedLabelHoldsAllTheInkOfItsText) {
+  struct Case {
+    std::string text;
+    kit::Font font;
+  };
+  const std::vector<Case> cases = {
+      {"Выбор банка- Двойной клик", {"Arial", 8}},
+      {"Выбор - Двойной клик", {"Arial", 8}},
+      {"( Текущая база )", {}},
+      {"Курсив: ландыш", {"Arial", 10, false, true}},
+      {"Жирный шрифт ЖЖЖ", {"Times New Roman", 12, true}},
+  };
+  std::vector<RECT> placed;
+  kit::Picture pic;
+  POINT origin{};
+  kit::run([&] {
+    kit::Window& w = define_main(500, 60 + 30 * static_cast<int>(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      auto& l = w.add<kit::Label>(kit::LabelSpec{.name = "lbl" + std::to_string(i), .x = 20,
+                                                 .y = 10 + 30 * static_cast<int>(i), .text = cases[i].text,
+                                                 .font = cases[i].font, .fore = kit::Color{0, 0, 0},
+                                                 .transparent = true, .auto_size = true});
+      placed.push_back(RECT{l.col(), l.row(), l.col() + l.width(), l.row() + l.height()});
+    }
+    when_active("TestMain", [&](kit::Window& win) {
+      pic = kit::capture(win.hwnd());
+      POINT p{0, 0};
+      ClientToScreen(win.hwnd(), &p);
+      RECT r{};
+      GetWindowRect(win.hwnd(), &r);
+      origin = POINT{p.x - r.left, p.y - r.top};
+      kit::script::close(win);
+    });
+    w.activate();
+  });
+  ASSERT_GT(pic.width, 0);
+  const std::uint32_t window_colour = 0xE1EEEEu;  // the window background (225, 238, 238)
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const RECT& r = placed[i];
+    auto [first, last] = ink_columns(cases[i].text, cases[i].font);
+    ASSERT_GE(last, 0);
+    // The whole text, as drawn with nothing cutting it, lies inside the label.
+    EXPECT_GE(first, 0);
+    EXPECT_LT(last, r.right - r.left);
+    // On the screen: the label's last column of ink is the text's own last one, not cut short.
+    int shown = -1;
+    for (int x = r.left; x < r.right + 20; ++x)
+      for (int y = r.top; y < r.bottom; ++y)
+        if (pic.at(origin.x + x, origin.y + y) != window_colour) shown = x - r.left;
+    EXPECT_EQ(shown, last);
+  }
 }
