@@ -109,8 +109,8 @@ std::string document_file_name(std::string_view base, std::string_view extension
   name += extension;
   const std::size_t dot = name.find('.');
   const std::size_t stem_end = dot == std::string::npos ? name.size() : dot;
-  if (device_name(std::string_view(name).substr(0, stem_end))) name.insert(stem_end, "_");
-  return name;
+  if (!device_name(std::string_view(name).substr(0, stem_end))) return name;
+  return name.substr(0, stem_end) + "_" + name.substr(stem_end);
 }
 
 }  // namespace documents

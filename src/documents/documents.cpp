@@ -198,7 +198,7 @@ std::string organisation_register(std::string_view alias, const rt::Date& start,
       ++written;
     }
   }
-  doc += "\\pard\\nowidctlpar\\par\\fs24\\qc  Итого:   \\ul ";
+  doc += "\\pard\\nowidctlpar\\par\\fs24\\qc Итого:   \\ul ";
   doc += written ? register_sum_text(rt::Decimal::kopecks(total)) : "0";
   doc += " \\ulnone\\par}";
   return doc;

@@ -329,7 +329,7 @@ TEST_F(Documents, RegisterOfOneOrganisation) {
   EXPECT_NE(doc.find("\\fs24Плательщик: ООО \"Ромашка \\{Юг\\}\"\\par \\par "), std::string::npos);
   EXPECT_NE(doc.find("\\fs20За период с 15.01.2024 по 15.02.2024 года\\par \\par "), std::string::npos);
   EXPECT_NE(doc.find("\\qc Получатель\\cell"), std::string::npos);
-  EXPECT_TRUE(doc.ends_with("\\pard\\nowidctlpar\\par\\fs24\\qc  Итого:   \\ul 2.50 \\ulnone\\par}"));
+  EXPECT_TRUE(doc.ends_with("\\pard\\nowidctlpar\\par\\fs24\\qc Итого:   \\ul 2.50 \\ulnone\\par}"));
 
   // The whole year: all three, numbered 1 to 3, the purpose escaped, the total.
   rows = rows_of(documents::organisation_register("PAYER", d(1, 1), d(31, 12)), 1);
