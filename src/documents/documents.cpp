@@ -116,6 +116,7 @@ std::string register_document(const RegisterTemplate& tpl, const rt::Date& start
   PartyIndex payers(ws.get("PAYER")), recipients(ws.get("RECIP"));
   KeepPosition keep(plt);
 
+  const auto present = names_in(tpl.row);
   std::string doc = rt::replace_all(tpl.head, "PERIOD", period_text(start, end));
   std::int64_t total = 0;
   long listed = 0;
@@ -127,7 +128,7 @@ std::string register_document(const RegisterTemplate& tpl, const rt::Date& start
     payers.go(plt.get_text("ID_PAYER"));
     recipients.go(plt.get_text("ID_RECIP"));
     const std::string row = rt::replace_all(tpl.row, "NPP", std::to_string(++listed));
-    doc += TRANBLANK(row, register_sum_text(sum));
+    doc += fill_order(row, register_sum_text(sum), present);
     doc += kCrLf;
   }
   doc += rt::replace_all(tpl.foot, "ITSUM",
