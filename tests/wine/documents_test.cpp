@@ -12,6 +12,7 @@
 #include "documents/speeling.h"
 #include "documents/win/documents_win.h"
 #include "harness.h"
+#include "shell/shell.h"
 #include "rt/text.h"
 #include "shell/globals.h"
 #include "store/opendata.h"
@@ -446,4 +447,50 @@ TEST_F(DocumentsTest, RegisterOfAnEmptyBookDoesNothing) {
   EXPECT_FALSE(asked) << "no period is asked for";
   kit::script::reset();
   EXPECT_FALSE(harness::exists(PATHDOC + ".rtf"));
+}
+
+// From the main window: the register follows the column the register is sorted by, and the
+// highlighted order stays highlighted; the payment order is that of the highlighted row.
+TEST_F(DocumentsTest, FromTheMainWindowsMenuInTheRegistersSortAndSelection) {
+  kit::set_program_folder_hook([this] { return app; });
+  std::uint32_t recno_before = 0, recno_after = 0;
+  int row_before = 0, row_after = 0;
+  std::string highlighted_number;
+  when_active("MainWin", [&](kit::Window& w) {
+    kit::script::click_header(w, "brwsp", 1);  // sorted by number
+    kit::script::post(w, [&](kit::Window& m) {
+      auto& b = m.get<kit::Browse>("brwsp");
+      table("PLT").go_visible(3);
+      b.refresh();
+      row_before = b.highlighted_row();
+      recno_before = table("PLT").recno();
+      highlighted_number = trimmed("PLT", "N_POR");
+      kit::script::choose_menu(m, "Реестр платежных поручений-1");
+    });
+  });
+  when_active("WinInPut", period("01012026", "31122026"));
+  when_active("MainWin", [&](kit::Window& w) {
+    row_after = w.get<kit::Browse>("brwsp").highlighted_row();
+    recno_after = table("PLT").recno();
+    kit::script::choose_menu(w, "Платежное поручение");
+    kit::script::post(w, [](kit::Window& m) { kit::script::choose_menu(m, "Men81"); });
+  });
+  EXPECT_EQ(kit::run(MAIN), 0);
+  EXPECT_EQ(row_before, 3);
+  EXPECT_EQ(row_after, row_before);
+  EXPECT_EQ(recno_after, recno_before);
+  const std::string doc = contents(PATHDOC + "RSTR1.rtf");
+  // The sample numbers in the order of the column: as text, byte by byte.
+  const char* numbers[] = {"1", "10", "11", "2", "3", "9"};
+  std::size_t at = 0;
+  for (int i = 0; i < 6; ++i) {
+    const std::string cell = "\\fs16 " + std::to_string(i + 1) + "\\cell " + rt::pad_right(numbers[i], 10) + "\\cell";
+    at = doc.find(cell, at);
+    ASSERT_NE(at, std::string::npos) << cell;
+  }
+  EXPECT_EQ(highlighted_number, "11");
+  EXPECT_TRUE(harness::exists(PATHDOC + "Pay-" + highlighted_number + ".rtf"));
+  const auto opened = opened_files(2);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(rt::iequal_ascii(opened[1].file, PATHDOC + "Pay-11.rtf")) << opened[1].file;
 }

@@ -304,8 +304,7 @@ TEST_F(ShellTest, ARefreshReadsTheOrderTableAsItNowStands) {
 TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet) {
   const std::vector<std::string> items = {
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
-      "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Платежное поручение",
-      "Реестр платежных поручений-1", "Реестр платежных поручений-2", "Создать архив",
+      "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Создать архив",
       "Установить архив", "Удалить архив", "Возврат в текущую базу", "Men53"};
   const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
   int boxes = 0;
@@ -350,7 +349,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, 20);
+  EXPECT_EQ(boxes, static_cast<int>(items.size() + buttons.size()));
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }
 
