@@ -65,6 +65,16 @@ struct Opened {
 class DocumentsTest : public harness::KitTest {
  protected:
   static void SetUpTestSuite() {
+    // Only the documents of this run are handed to the LibreOffice check.
+    const std::string kept = KORVELL_BINARY_DIR "/documents";
+    for (const char* pattern : {"/*.rtf", "/*.expect"}) {
+      WIN32_FIND_DATAA fd;
+      HANDLE h = FindFirstFileA((kept + pattern).c_str(), &fd);
+      if (h == INVALID_HANDLE_VALUE) continue;
+      do DeleteFileA((kept + "/" + fd.cFileName).c_str());
+      while (FindNextFileA(h, &fd));
+      FindClose(h);
+    }
     // The test prefix opens RTF files with the recorder (Wine reads the association from the
     // classes of the machine, not from the user's).
     set_default(HKEY_CLASSES_ROOT, L".rtf", L"Korvell.TestRtf");
