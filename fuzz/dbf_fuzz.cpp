@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "dbf/dbf.h"
+#include "dbf/order.h"
 #include "rt/failure.h"
 #include "rt/os.h"
 
@@ -24,7 +24,7 @@ const std::string& table_path() {
   static const std::string path =
       rt::os::temp_dir() + "korvell-dbf-fuzz-" + std::to_string(getpid()) + ".dbf";
   // Registered after the name exists, so it runs before the name goes.
-  static const bool cleanup = std::atexit([] { std::remove(table_path().c_str()); }) == 0;
+  static const bool cleanup = std::atexit([] { rt::os::remove_file(table_path()); }) == 0;
   (void)cleanup;
   return path;
 }
@@ -41,9 +41,14 @@ void read_every_field(dbf::Table& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Small sorted runs: an order of a few records then costs no megabytes of buffer, and larger
+  // inputs go through the merge of several runs.
+  static const std::size_t sort_memory = dbf::detail::set_sort_memory(4096);
+  (void)sort_memory;
   {
-    std::ofstream out(table_path(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // Through the platform interface: fuzz/run_fuzz.sh builds it over files kept in memory.
+    rt::os::File out = rt::os::File::create_always(table_path());
+    out.write_at(0, data, size);
   }
   try {
     dbf::Workspace ws;

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the program's own artwork: the icon MAIN and the 24x24 tool-bar bitmaps ADD, EDIT,
-DEL and COPY. Writes main.ico and *.bmp beside this script; the build uses the files as they
-are committed (only windres is needed). Run again after changing the drawing."""
+"""Draws the program's own artwork: the icon MAIN, the 24x24 tool-bar bitmaps ADD, EDIT,
+DEL and COPY, the about window's 48x48 picture ICO (a PNG) and the hand pointer MINIGUI_FINGER
+of its web link (a cursor with its hot spot at the fingertip, 6, 0). Writes main.ico, *.bmp,
+about.png and finger.cur beside this script; the build uses the files as they are committed
+(only windres is needed). Run again after changing the drawing."""
 import struct
 import os
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KEY = (255, 0, 255)  # transparent colour of the tool-bar bitmaps (their top-left pixel)
@@ -157,9 +160,98 @@ def write_ico(images, name):
         f.write(out + b''.join(blobs))
 
 
+def picture_about():
+    # The about window's picture: a payment-order form with a blue title band and ruled lines,
+    # a gold coin with a rouble sign in front of it, on a transparent ground.
+    c = Canvas(48, 48, None)
+    c.rect(6, 2, 33, 41, (255, 255, 255))
+    c.frame(6, 2, 33, 41, (40, 60, 100))
+    c.rect(7, 3, 32, 9, (30, 80, 160))
+    for y in (14, 19, 24, 29, 34):
+        c.line(10, y, 29, y, (120, 140, 180))
+    cx, cy, rad = 33, 33, 12
+    for y in range(48):
+        for x in range(48):
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if d <= rad * rad:
+                c.set(x, y, (150, 110, 10) if d > (rad - 2) ** 2 else (235, 190, 40))
+    ink = (120, 80, 0)
+    c.rect(30, 26, 31, 41, ink)          # stem of the rouble sign
+    c.rect(32, 26, 35, 27, ink)          # bowl: top
+    c.rect(36, 27, 37, 31, ink)          # bowl: right
+    c.rect(32, 31, 35, 32, ink)          # bowl: bottom
+    c.rect(27, 35, 35, 36, ink)          # cross bar
+    return c
+
+
+def write_png(c, name):
+    raw = b''
+    for y in range(c.h):
+        raw += b'\0'
+        for x in range(c.w):
+            p = c.px[y][x]
+            raw += bytes((0, 0, 0, 0)) if p is None else bytes((p[0], p[1], p[2], 255))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
+
+    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', c.w, c.h, 8, 6, 0, 0, 0))
+    png += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(png)
+
+
+HAND = [  # the pointer's shape: '#' outline, '.' white inside; the fingertip is at column 6, row 0
+    "     ##",
+    "    #..#",
+    "    #..#",
+    "    #..#",
+    "    #..#",
+    "    #..###",
+    "    #..#..###",
+    "    #..#..#..##",
+    "    #..#..#..#.#",
+    " ## #..#..#..#..#",
+    "#..##........#..#",
+    "#...#...........#",
+    " #..#...........#",
+    "  #.............#",
+    "  #.............#",
+    "   #............#",
+    "   #...........#",
+    "    #..........#",
+    "    #.........#",
+    "     #........#",
+    "     #........#",
+    "     ##########",
+]
+
+
+def cursor_finger():
+    c = Canvas(32, 32, None)
+    for y, row in enumerate(HAND):
+        for x, ch in enumerate(row):
+            if ch == '#':
+                c.set(x, y, (0, 0, 0))
+            elif ch == '.':
+                c.set(x, y, (255, 255, 255))
+    return c
+
+
+def write_cur(c, hot_x, hot_y, name):
+    blob = ico_image(c)
+    out = struct.pack('<HHH', 0, 2, 1)  # type 2: a cursor
+    out += struct.pack('<BBBBHHII', c.w % 256, c.h % 256, 0, 0, hot_x, hot_y, len(blob), 6 + 16)
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(out + blob)
+
+
 if __name__ == '__main__':
     write_bmp(bitmap_add(), 'add.bmp')
     write_bmp(bitmap_edit(), 'edit.bmp')
     write_bmp(bitmap_del(), 'del.bmp')
     write_bmp(bitmap_copy(), 'copy.bmp')
     write_ico([icon_main(16), icon_main(32), icon_main(48)], 'main.ico')
+    write_png(picture_about(), 'about.png')
+    write_cur(cursor_finger(), 6, 0, 'finger.cur')

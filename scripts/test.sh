@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: native (plain and with
-# sanitizers), the fuzz target for a bounded time, and the Windows build under Wine.
+# sanitizers), the fuzz targets for a bounded time, and the Windows build under Wine.
 # Exits non-zero when anything fails.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +26,7 @@ cmake -S "$root" -B "$root/build/native-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug 
       ./tests/native_tests --gtest_brief=1) || fail "sanitizer tests"
 
 if [ -x "$root/fuzz/run_fuzz.sh" ]; then
-  step "fuzzing the table reader"
+  step "fuzzing the table reader, the template macros and the template check"
   "$root/fuzz/run_fuzz.sh" "$root/build/fuzz" "${KORVELL_FUZZ_SECONDS:-60}" || fail "fuzzing"
 fi
 

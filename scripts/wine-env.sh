@@ -13,6 +13,20 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME="$_wine_build/home"
 mkdir -p "$HOME"
+# Wine also takes the machine's own fonts through fontconfig. Newer Liberation fonts (2.x, which
+# LibreOffice brings in) carry mark-positioning tables on which Wine's text shaping crashes
+# inside edit controls, so the tests see only the fonts they are made for: Liberation 1.x in
+# place of Arial, Times New Roman and Courier New, and DejaVu.
+cat > "$_wine_build/fonts.conf" <<FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/liberation</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$_wine_build/fontconfig-cache</cachedir>
+</fontconfig>
+FONTS
+export FONTCONFIG_FILE="$_wine_build/fonts.conf"
 
 if [ -z "${DISPLAY:-}" ]; then
   for _n in $(seq 91 140); do

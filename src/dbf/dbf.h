@@ -110,6 +110,11 @@ class Table {
   virtual bool has_order() const = 0;
 
   virtual void flush() = 0;  // header (count, date of last update) and records to disk
+
+  // A lock on the whole table file, for tables that other programs share: false at once when
+  // another holder has it. Held until unlock_file() or until the table closes.
+  virtual bool lock_file() = 0;
+  virtual void unlock_file() = 0;
 };
 
 class Workspace {

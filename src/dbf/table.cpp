@@ -818,6 +818,15 @@ void TableImpl::flush() {
   modified_ = false;
 }
 
+bool TableImpl::lock_file() {
+  if (!file_.is_open()) fail("Lock " + alias_, "the table is closed");
+  return file_.lock();
+}
+
+void TableImpl::unlock_file() {
+  if (file_.is_open()) file_.unlock();
+}
+
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------

@@ -107,6 +107,8 @@ class TableImpl final : public Table {
   bool has_order() const override { return order_ != nullptr; }
 
   void flush() override;
+  bool lock_file() override;
+  void unlock_file() override;
 
   // The file of the temporary order, empty when there is none (for tests).
   std::string order_file() const { return order_ ? order_->file_name() : std::string(); }

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "dbf/dbf.h"
+#include "kit/internal.h"
 #include "kit/text.h"
 #include "kit/window.h"
 #include "rt/failure.h"
@@ -23,6 +24,7 @@ struct State {
   ScreenHook screen_hook;
   WorkAreaHook work_area_hook;
   FolderHook folder_hook;
+  WindowMessageHook window_message_hook;
   Settings settings;
 };
 
@@ -41,6 +43,11 @@ T exchange(T& slot, T value) {
 }  // namespace
 
 namespace detail {
+
+bool driver_takes(Window& w, UINT msg, WPARAM wp, LPARAM lp) {
+  const WindowMessageHook& hook = state().window_message_hook;
+  return hook && hook(w, msg, wp, lp);
+}
 
 void register_window(std::shared_ptr<Window> w) {
   if (w->kind() == WindowKind::Main) state().main = w;
@@ -204,6 +211,9 @@ ShellOpenHook set_shell_open_hook(ShellOpenHook h) {
 ScreenHook set_screen_hook(ScreenHook h) { return exchange(state().screen_hook, std::move(h)); }
 WorkAreaHook set_work_area_hook(WorkAreaHook h) {
   return exchange(state().work_area_hook, std::move(h));
+}
+WindowMessageHook set_window_message_hook(WindowMessageHook h) {
+  return exchange(state().window_message_hook, std::move(h));
 }
 FolderHook set_program_folder_hook(FolderHook h) {
   return exchange(state().folder_hook, std::move(h));

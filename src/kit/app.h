@@ -57,6 +57,12 @@ using WorkAreaHook = std::function<RECT()>;
 WorkAreaHook set_work_area_hook(WorkAreaHook);  // default: the screen without the task bar
 using FolderHook = std::function<std::string()>;
 FolderHook set_program_folder_hook(FolderHook);  // default: the program file's folder
+// A test driver's view of the kit's windows: sees every message of a window before the window
+// handles it, and takes it (the window then does nothing more) by returning true. Used to run
+// scripted steps when a window becomes active (messages from kMsgDriverFirst on are the driver's
+// own). None in the program.
+using WindowMessageHook = std::function<bool(Window& w, UINT msg, WPARAM wp, LPARAM lp)>;
+WindowMessageHook set_window_message_hook(WindowMessageHook);
 
 // The shell's "open" verb on a file or address, with no parameters and no working folder, shown
 // with `show` (a normal window unless told); the result is not examined.

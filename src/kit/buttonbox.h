@@ -23,7 +23,7 @@ class ButtonBox : public Control {
   void create() override;
   bool enter_moves_focus() const override { return true; }
   bool on_command(WORD id, WORD code) override;
-  void focus_and_select();
+  void focus_and_select() override;
   HWND button() const { return button_; }
   // Presses the small button as the user does.
   void press();

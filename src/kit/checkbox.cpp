@@ -9,7 +9,7 @@ CheckBox::CheckBox(Window& window, const CheckBoxSpec& def) : Control(window, de
 void CheckBox::create() {
   create_child(L"BUTTON", spec_.caption, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, spec_.x, spec_.y,
                spec_.width, spec_.height);
-  set_value(spec_.value);
+  set_checked(spec_.value);
 }
 
 bool CheckBox::on_command(WORD, WORD code) {
@@ -20,7 +20,16 @@ bool CheckBox::on_command(WORD, WORD code) {
   return false;
 }
 
-bool CheckBox::value() const { return SendMessageW(hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-void CheckBox::set_value(bool v) { SendMessageW(hwnd(), BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0); }
+bool CheckBox::checked() const { return SendMessageW(hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void CheckBox::set_checked(bool v) { SendMessageW(hwnd(), BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0); }
+
+void CheckBox::set_value(const rt::Value& v) {
+  if (rt::is_absent(v))
+    set_checked(false);
+  else if (auto* b = std::get_if<bool>(&v))
+    set_checked(*b);
+  else
+    refuse(v);
+}
 
 }  // namespace kit

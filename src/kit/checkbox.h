@@ -21,8 +21,10 @@ class CheckBox : public Control {
   void create() override;
   bool on_command(WORD id, WORD code) override;
   bool enter_moves_focus() const override { return true; }
-  bool value() const;
-  void set_value(bool v);
+  bool checked() const;
+  void set_checked(bool v);
+  rt::Value value() const override { return checked(); }
+  void set_value(const rt::Value& v) override;
 
  private:
   CheckBoxSpec spec_;

@@ -12,7 +12,7 @@ void Combo::create() {
   create_child(L"COMBOBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, spec_.x,
                spec_.y, spec_.width, spec_.drop_height);
   set_items(spec_.items);
-  set_value(spec_.value);
+  set_chosen(spec_.value);
 }
 
 void Combo::set_items(const std::vector<std::string>& items) {
@@ -32,14 +32,31 @@ bool Combo::on_command(WORD, WORD code) {
 bool Combo::enter_moves_focus() const { return !dropped(); }
 bool Combo::dropped() const { return SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
 
-int Combo::value() const {
+int Combo::chosen() const {
   LRESULT i = SendMessageW(hwnd(), CB_GETCURSEL, 0, 0);
   return i == CB_ERR ? 0 : static_cast<int>(i) + 1;
 }
 
-void Combo::set_value(int n) {
+void Combo::set_chosen(int n) {
   WPARAM index = (n >= 1 && n <= item_count()) ? static_cast<WPARAM>(n - 1) : static_cast<WPARAM>(-1);
   SendMessageW(hwnd(), CB_SETCURSEL, index, 0);
+}
+
+rt::Value Combo::value() const { return rt::Decimal::integer(chosen()); }
+
+void Combo::set_value(const rt::Value& v) {
+  if (rt::is_absent(v)) {
+    set_chosen(0);
+  } else if (auto* d = std::get_if<rt::Decimal>(&v)) {
+    set_chosen(static_cast<int>(d->rescaled(0).units()));
+  } else if (auto* s = std::get_if<std::string>(&v)) {
+    int found = 0;
+    for (int n = 1; n <= item_count() && !found; ++n)
+      if (item(n) == *s) found = n;
+    set_chosen(found);
+  } else {
+    refuse(v);
+  }
 }
 
 int Combo::item_count() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCOUNT, 0, 0)); }

@@ -25,8 +25,13 @@ class Combo : public Control {
   bool on_command(WORD id, WORD code) override;
   // Enter moves on unless the list is dropped down (then it takes the highlighted item).
   bool enter_moves_focus() const override;
-  int value() const;
-  void set_value(int item);
+  // The chosen item's number, from 1; 0: none.
+  int chosen() const;
+  void set_chosen(int item);
+  // The chosen item's number as a number; set_value also takes an item's text, which chooses the
+  // first item of exactly that text (none when the list has no such item).
+  rt::Value value() const override;
+  void set_value(const rt::Value& v) override;
   int item_count() const;
   std::string item(int n) const;  // from 1
   void set_items(const std::vector<std::string>& items);

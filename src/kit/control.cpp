@@ -1,6 +1,7 @@
 #include "kit/control.h"
 
 #include "kit/text.h"
+#include "rt/failure.h"
 #include "kit/window.h"
 
 namespace kit {
@@ -50,6 +51,24 @@ std::string Control::text() const {
 }
 
 void Control::set_text(std::string_view text) { SetWindowTextW(hwnd_, wide(text).c_str()); }
+
+rt::Value Control::value() const { return text(); }
+
+void Control::set_value(const rt::Value& v) {
+  if (rt::is_absent(v))
+    set_text("");
+  else if (auto* s = std::get_if<std::string>(&v))
+    set_text(*s);
+  else
+    refuse(v);
+}
+
+void Control::focus_and_select() { set_focus(); }
+
+void Control::refuse(const rt::Value& v) const {
+  static const char* const kinds[] = {"no value", "a text", "a number", "a date", "a logical value"};
+  throw rt::Failure("Control " + window_.name() + "." + name_ + " cannot take " + kinds[v.index()]);
+}
 
 RECT Control::rect_in_window() const {
   RECT r{};

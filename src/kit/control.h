@@ -8,6 +8,7 @@
 
 #include "kit/style.h"
 #include "kit/win.h"
+#include "rt/value.h"
 
 namespace kit {
 
@@ -26,6 +27,17 @@ class Control {
   // Properties common to every control.
   virtual std::string text() const;
   virtual void set_text(std::string_view text);
+  // The control's value as the program's dynamic value, so that a caller that addresses controls
+  // by name (the record-input dialog, the order window's save) reads and writes every kind the
+  // same way. A kind answers its own: a check box a logical, a date box or picker a date, a
+  // numeric box a number, a drop-down list the number of its chosen item (0: none); every other
+  // control its text. set_value takes the same kind, a text where the control shows text, and
+  // the absent value to blank it; any other kind is a fault of the program and throws.
+  virtual rt::Value value() const;
+  virtual void set_value(const rt::Value& v);
+  // Gives the control the focus with its contents selected, ready to be typed over (an input
+  // box); other controls only take the focus.
+  virtual void focus_and_select();
   int col() const;  // position in the window's client area
   int row() const;
   int width() const;
@@ -66,6 +78,8 @@ class Control {
                     int y, int w, int h);
   void attach(HWND hwnd);
   RECT rect_in_window() const;
+  // Throws the failure of a set_value that the control cannot take.
+  [[noreturn]] void refuse(const rt::Value& v) const;
 
   Font font_spec_;
 

@@ -12,8 +12,15 @@ MaskEditSpec mask_spec(const DateBoxSpec& s) {
 
 DateBox::DateBox(Window& window, const DateBoxSpec& def) : MaskEdit(window, mask_spec(def)) {}
 
-rt::Date DateBox::value() const { return rt::Date::parse_dmy(text()); }
+rt::Date DateBox::date() const { return rt::Date::parse_dmy(text()); }
 
-void DateBox::set_value(const rt::Date& d) { set_text(d.empty() ? std::string() : d.dmy()); }
+void DateBox::set_date(const rt::Date& d) { set_text(d.empty() ? std::string() : d.dmy()); }
+
+void DateBox::set_value(const rt::Value& v) {
+  if (auto* d = std::get_if<rt::Date>(&v))
+    set_date(*d);
+  else
+    MaskEdit::set_value(v);
+}
 
 }  // namespace kit

@@ -19,8 +19,11 @@ class DateBox : public MaskEdit {
  public:
   static constexpr const char* kMask = "99.99.9999";
   DateBox(Window& window, const DateBoxSpec& def);
-  rt::Date value() const;
-  void set_value(const rt::Date& d);
+  rt::Date date() const;
+  void set_date(const rt::Date& d);
+  // A date; set_value also takes a text, typed into the mask as it stands.
+  rt::Value value() const override { return date(); }
+  void set_value(const rt::Value& v) override;
 };
 
 }  // namespace kit

@@ -22,19 +22,28 @@ void DatePicker::create() {
   HWND h = create_child(DATETIMEPICK_CLASSW, "", WS_VISIBLE | WS_TABSTOP | DTS_SHORTDATEFORMAT, 0,
                         spec_.x, spec_.y, spec_.width, spec_.height);
   SendMessageW(h, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"dd.MM.yyyy"));
-  if (spec_.title_back) SendMessageW(h, DTM_SETMCCOLOR, MCSC_TITLEBK, spec_.title_back->ref());
-  if (spec_.title_fore) SendMessageW(h, DTM_SETMCCOLOR, MCSC_TITLETEXT, spec_.title_fore->ref());
-  if (spec_.text) SendMessageW(h, DTM_SETMCCOLOR, MCSC_TEXT, spec_.text->ref());
-  set_value(spec_.value);
+  if (spec_.title_back) SendMessageW(h, DTM_SETMCCOLOR, MCSC_TITLEBK, colorref(*spec_.title_back));
+  if (spec_.title_fore) SendMessageW(h, DTM_SETMCCOLOR, MCSC_TITLETEXT, colorref(*spec_.title_fore));
+  if (spec_.text) SendMessageW(h, DTM_SETMCCOLOR, MCSC_TEXT, colorref(*spec_.text));
+  set_date(spec_.value);
 }
 
-rt::Date DatePicker::value() const {
+rt::Date DatePicker::date() const {
   SYSTEMTIME st{};
   if (SendMessageW(hwnd(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return {};
   return rt::Date::from_ymd(st.wYear, st.wMonth, st.wDay);
 }
 
-void DatePicker::set_value(const rt::Date& d) {
+void DatePicker::set_value(const rt::Value& v) {
+  if (rt::is_absent(v))
+    set_date(rt::Date{});
+  else if (auto* d = std::get_if<rt::Date>(&v))
+    set_date(*d);
+  else
+    refuse(v);
+}
+
+void DatePicker::set_date(const rt::Date& d) {
   rt::Date v = d.empty() ? rt::Date::today() : d;
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(v.year());

@@ -27,8 +27,10 @@ class DatePicker : public Control {
   void create() override;
   bool on_notify(NMHDR* hdr, LRESULT& result) override;
   bool enter_moves_focus() const override { return true; }
-  rt::Date value() const;
-  void set_value(const rt::Date& d);  // the empty date: today
+  rt::Date date() const;
+  void set_date(const rt::Date& d);  // the empty date: today
+  rt::Value value() const override { return date(); }
+  void set_value(const rt::Value& v) override;  // a date; absent: today
   bool dropped() const { return dropped_; }
   // The calendar that drops down, while it is shown.
   HWND calendar() const;

@@ -93,7 +93,7 @@ bool FlatButton::on_draw_item(DRAWITEMSTRUCT* dis) {
   text_rect.right = text_rect.left + text_size.cx + 1;
   SetBkMode(dc, TRANSPARENT);
   COLORREF fore = disabled ? GetSysColor(COLOR_GRAYTEXT)
-                           : spec_.fore ? spec_.fore->ref() : GetSysColor(COLOR_BTNTEXT);
+                           : spec_.fore ? colorref(*spec_.fore) : GetSysColor(COLOR_BTNTEXT);
   SetTextColor(dc, fore);
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text_rect,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

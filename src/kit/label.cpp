@@ -102,7 +102,7 @@ void Label::paint(HDC dc, const RECT& r) {
   std::wstring w = wide(text_);
   HGDIOBJ old = SelectObject(dc, font());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, spec_.fore ? spec_.fore->ref() : GetSysColor(COLOR_WINDOWTEXT));
+  SetTextColor(dc, spec_.fore ? colorref(*spec_.fore) : GetSysColor(COLOR_WINDOWTEXT));
   UINT fmt = DT_NOPREFIX;
   fmt |= spec_.align == Align::Centre ? DT_CENTER : spec_.align == Align::Right ? DT_RIGHT : DT_LEFT;
   if (spec_.wrap) {

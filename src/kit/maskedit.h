@@ -32,7 +32,7 @@ class MaskEdit : public Control {
   void set_text(std::string_view text) override;
   const std::string& mask() const { return mask_; }
   // The focus, with the text selected from the mask's first input position to the end.
-  void focus_and_select();
+  void focus_and_select() override;
 
   // The rules, also for tests: the text a mask makes of a value, whether a character (Windows-1251)
   // may stand at a position, and the character it becomes there.

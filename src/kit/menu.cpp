@@ -243,7 +243,7 @@ void paint_menu_bar(HWND hwnd, Color color, bool submenus) {
   MENUINFO mi{};
   mi.cbSize = sizeof mi;
   mi.fMask = MIM_BACKGROUND | (submenus ? MIM_APPLYTOSUBMENUS : 0);
-  mi.hbrBack = CreateSolidBrush(color.ref());  // kept for the rest of the run
+  mi.hbrBack = CreateSolidBrush(colorref(color));  // kept for the rest of the run
   SetMenuInfo(bar, &mi);
   DrawMenuBar(hwnd);
 }

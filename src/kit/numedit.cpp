@@ -39,15 +39,24 @@ bool NumericBox::admissible(std::string_view t) const {
   return before <= int_digits_ && after <= decimals_;
 }
 
-rt::Decimal NumericBox::value() const {
+rt::Decimal NumericBox::number() const {
   auto d = rt::Decimal::parse(text());
   return (d ? *d : rt::Decimal()).rescaled(decimals_);
 }
 
-void NumericBox::set_value(const rt::Decimal& v) { set_text(v.rescaled(decimals_).text(decimals_)); }
+void NumericBox::set_value(const rt::Value& v) {
+  if (rt::is_absent(v))
+    set_number(rt::Decimal{});
+  else if (auto* d = std::get_if<rt::Decimal>(&v))
+    set_number(*d);
+  else
+    refuse(v);
+}
+
+void NumericBox::set_number(const rt::Decimal& v) { set_text(v.rescaled(decimals_).text(decimals_)); }
 
 void NumericBox::reformat() {
-  std::string shown = value().text(decimals_);
+  std::string shown = number().text(decimals_);
   if (shown != text()) DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(shown).c_str()));
 }
 

@@ -21,9 +21,11 @@ class NumericBox : public Control {
   void create() override;
   bool enter_moves_focus() const override { return true; }
   // The number shown, with the mask's decimals (a blank box is 0).
-  rt::Decimal value() const;
-  void set_value(const rt::Decimal& v);
-  void focus_and_select();
+  rt::Decimal number() const;
+  void set_number(const rt::Decimal& v);
+  rt::Value value() const override { return number(); }
+  void set_value(const rt::Value& v) override;  // a number; absent: 0
+  void focus_and_select() override;
   int integer_digits() const { return int_digits_; }
   int decimals() const { return decimals_; }
   // Whether a text may stand in a box of this mask while it is typed.

@@ -58,10 +58,10 @@ HFONT font_handle(const Font& f) {
 
 HBRUSH solid_brush(Color c) {
   static std::map<COLORREF, HBRUSH> brushes;
-  auto it = brushes.find(c.ref());
+  auto it = brushes.find(colorref(c));
   if (it != brushes.end()) return it->second;
-  HBRUSH b = CreateSolidBrush(c.ref());
-  brushes.emplace(c.ref(), b);
+  HBRUSH b = CreateSolidBrush(colorref(c));
+  brushes.emplace(colorref(c), b);
   return b;
 }
 

@@ -4,19 +4,13 @@
 #include <string>
 
 #include "kit/win.h"
+#include "rt/color.h"
 
 namespace kit {
 
-struct Color {
-  std::uint8_t r = 0, g = 0, b = 0;
-  constexpr COLORREF ref() const { return RGB(r, g, b); }
-  // A packed colour as the program writes it: red + green * 256 + blue * 65536.
-  static constexpr Color packed(long v) {
-    return Color{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
-                 static_cast<std::uint8_t>((v >> 16) & 0xFF)};
-  }
-  friend constexpr bool operator==(Color, Color) = default;
-};
+// The program's colour type; the kit paints it as a COLORREF.
+using Color = rt::Color;
+constexpr COLORREF colorref(Color c) { return static_cast<COLORREF>(c.packed()); }
 
 // A font by face name and size in points. An empty name means the kit's default font (the
 // system's message font, at no less than 9 points).

@@ -22,7 +22,7 @@ class TextBox : public Control {
   void create() override;
   bool enter_moves_focus() const override { return true; }
   // The focus with the whole text selected.
-  void focus_and_select();
+  void focus_and_select() override;
 
  private:
   TextBoxSpec spec_;

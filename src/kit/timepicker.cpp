@@ -29,10 +29,19 @@ void TimePicker::create() {
   HWND h = create_child(DATETIMEPICK_CLASSW, "", WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT, 0,
                         spec_.x, spec_.y, spec_.width, spec_.height);
   SendMessageW(h, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(wide(spec_.format).c_str()));
-  set_value(spec_.time);
+  set_time(spec_.time);
 }
 
-void TimePicker::set_value(std::string_view time) {
+void TimePicker::set_value(const rt::Value& v) {
+  if (rt::is_absent(v))
+    set_time("");
+  else if (auto* s = std::get_if<std::string>(&v))
+    set_time(*s);
+  else
+    refuse(v);
+}
+
+void TimePicker::set_time(std::string_view time) {
   SYSTEMTIME st{};
   GetLocalTime(&st);
   if (!time.empty()) {
@@ -45,7 +54,7 @@ void TimePicker::set_value(std::string_view time) {
   SendMessageW(hwnd(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
 }
 
-std::string TimePicker::value() const {
+std::string TimePicker::time() const {
   SYSTEMTIME st{};
   SendMessageW(hwnd(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
   char buf[16];

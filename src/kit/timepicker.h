@@ -20,8 +20,11 @@ class TimePicker : public Control {
   TimePicker(Window& window, const TimePickerSpec& def);
   void create() override;
   bool enter_moves_focus() const override { return true; }
-  std::string value() const;  // "hh:mm:ss"
-  void set_value(std::string_view time);
+  std::string time() const;  // "hh:mm:ss"
+  void set_time(std::string_view time);  // an empty text: the current time
+  // The time as a text "hh:mm:ss"; set_value takes such a text, absent: the current time.
+  rt::Value value() const override { return time(); }
+  void set_value(const rt::Value& v) override;
 
  private:
   TimePickerSpec spec_;

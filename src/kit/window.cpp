@@ -4,18 +4,12 @@
 #include <set>
 
 #include "kit/menu.h"
-#include "kit/script.h"
+#include "kit/internal.h"
 #include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 
 namespace kit {
-
-namespace detail {
-void register_window(std::shared_ptr<Window> w);
-void unregister_window(Window* w);
-void run_loop(const bool& done);
-}  // namespace detail
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = nullptr;
@@ -276,6 +270,7 @@ void Window::release() {
 }
 
 LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  if (detail::driver_takes(*this, msg, wp, lp)) return 0;
   switch (msg) {
     case WM_ERASEBKGND: {
       RECT r{};
@@ -353,7 +348,7 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (Control* c = control_of(reinterpret_cast<HWND>(lp)))
         if (HBRUSH b = c->on_ctl_color(dc)) return reinterpret_cast<LRESULT>(b);
       if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
-        SetBkColor(dc, background().ref());
+        SetBkColor(dc, colorref(background()));
         return reinterpret_cast<LRESULT>(solid_brush(background()));
       }
       break;
@@ -381,12 +376,6 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CLOSE:
       release();
-      return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE) script::detail::window_activated(*this);
-      break;
-    case kMsgRunStep:
-      script::detail::run_window_step(*this);
       return 0;
     case kMsgWake:
       return 0;

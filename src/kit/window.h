@@ -133,8 +133,9 @@ template <class C>
 C& get(std::string_view window_name, std::string_view control_name);
 
 // Private messages of the kit.
-constexpr UINT kMsgRunStep = WM_APP + 0x3A0;  // a scripted step for the window (tests)
-constexpr UINT kMsgWake = WM_APP + 0x3A1;     // wakes a message loop
+constexpr UINT kMsgWake = WM_APP + 0x3A1;  // wakes a message loop
+// From here on the messages belong to a test driver (set_window_message_hook).
+constexpr UINT kMsgDriverFirst = WM_APP + 0x3B0;
 
 }  // namespace kit
 

@@ -42,6 +42,11 @@ class File {
   void truncate(std::uint64_t size);
   // Asks the operating system to put what was written on the disk.
   void flush();
+  // A lock on the whole file, for files that other programs share: false at once when another
+  // holder has a lock on any part of it. Held until unlock() or until the file is closed.
+  bool lock();
+  void unlock();  // nothing happens when no lock is held
+  bool locked() const { return locked_; }
   void close();
 
  private:
@@ -51,6 +56,7 @@ class File {
   int fd_ = -1;
 #endif
   std::string path_;
+  bool locked_ = false;
 };
 
 // Replaces `to` by `from` in one step (both in one folder); `to` need not exist. Neither file may

@@ -60,14 +60,19 @@ void sync_folder(const std::string& p) {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)), locked_(other.locked_) {
+  other.fd_ = -1;
+  other.locked_ = false;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
     path_ = std::move(other.path_);
+    locked_ = other.locked_;
     other.fd_ = -1;
+    other.locked_ = false;
   }
   return *this;
 }
@@ -158,7 +163,34 @@ void File::flush() {
   if (::fsync(fd_) != 0) fail("Flush file", path_, errno);
 }
 
+bool File::lock() {
+  if (locked_) return true;
+  // A record lock of the whole file (independent of the flock that keeps other openers out); a
+  // file opened for reading only can hold only a read lock.
+  struct flock l {};
+  l.l_type = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+  l.l_whence = SEEK_SET;
+  l.l_start = 0;
+  l.l_len = 0;  // to the end, however long the file grows
+  if (::fcntl(fd_, F_SETLK, &l) != 0) {
+    if (errno == EACCES || errno == EAGAIN) return false;
+    fail("Lock file", path_, errno);
+  }
+  locked_ = true;
+  return true;
+}
+
+void File::unlock() {
+  if (!locked_) return;
+  struct flock l {};
+  l.l_type = F_UNLCK;
+  l.l_whence = SEEK_SET;
+  ::fcntl(fd_, F_SETLK, &l);
+  locked_ = false;
+}
+
 void File::close() {
+  locked_ = false;
   if (fd_ >= 0) {
     ::close(fd_);  // releases the lock
     fd_ = -1;

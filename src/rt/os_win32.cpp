@@ -67,8 +67,10 @@ void* create(const std::string& path, DWORD access, DWORD disposition, const cha
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+File::File(File&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)), locked_(other.locked_) {
   other.handle_ = nullptr;
+  other.locked_ = false;
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -76,7 +78,9 @@ File& File::operator=(File&& other) noexcept {
     close();
     handle_ = other.handle_;
     path_ = std::move(other.path_);
+    locked_ = other.locked_;
     other.handle_ = nullptr;
+    other.locked_ = false;
   }
   return *this;
 }
@@ -157,7 +161,28 @@ void File::flush() {
   if (!FlushFileBuffers(h(handle_))) fail("Flush file", path_, GetLastError());
 }
 
+bool File::lock() {
+  if (locked_) return true;
+  OVERLAPPED ov{};
+  if (!LockFileEx(h(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                  &ov)) {
+    DWORD err = GetLastError();
+    if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING) return false;
+    fail("Lock file", path_, err);
+  }
+  locked_ = true;
+  return true;
+}
+
+void File::unlock() {
+  if (!locked_) return;
+  OVERLAPPED ov{};
+  UnlockFileEx(h(handle_), 0, MAXDWORD, MAXDWORD, &ov);
+  locked_ = false;
+}
+
 void File::close() {
+  locked_ = false;
   if (handle_) {
     CloseHandle(h(handle_));
     handle_ = nullptr;

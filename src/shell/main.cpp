@@ -48,9 +48,8 @@ void MAIN() {
   PATHDATA = PATHAPP + "\\DATA\\";
   PATHDOC = PATHAPP + "\\DOCUM\\";
   LPROSHL = false;
-  ACLR = {RGBColor{250, 255, 255}, RGBColor{225, 238, 238}, RGBColor{196, 215, 215}};
-  auto packed = [](const RGBColor& c) { return static_cast<long>(c.r + c.g * 256 + c.b * 65536); };
-  ACLRRGB = {packed(ACLR[0]), packed(ACLR[0]), packed(ACLR[2])};
+  ACLR = {rt::Color{250, 255, 255}, rt::Color{225, 238, 238}, rt::Color{196, 215, 215}};
+  ACLRRGB = {ACLR[0], ACLR[0], ACLR[2]};
   // 12. The menu colours.
   SETMENUTHEMES(ACLRRGB);
   // 13. The main window's size from the primary screen.

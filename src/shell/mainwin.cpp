@@ -21,11 +21,6 @@ const std::vector<std::string>& ANP() {
   return anp;
 }
 
-kit::Color color(const RGBColor& c) {
-  return kit::Color{static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                    static_cast<std::uint8_t>(c.b)};
-}
-
 int styles_less(int with_styles, int without) {
   return kit::visual_styles_active() ? with_styles : without;
 }
@@ -70,7 +65,7 @@ void MAINWINDOW(int nW, int nH) {
   def.resizable = true;
   def.min_width = 400;
   def.max_width = 1200;
-  def.background = color(ACLR[1]);
+  def.background = ACLR[1];
   def.icon = "MAIN";
   def.on_size = MAINWINRESIZE;
   kit::Window& win = kit::define_window(def);
@@ -166,11 +161,9 @@ void HCLICK(const std::string& cExpr) {
   kit::get<kit::Browse>("MainWin", "BrwSP").refresh();
 }
 
-void SETMENUTHEMES(const std::array<long, 3>& aRGB) {
-  auto c = [](long v) { return kit::Color::packed(v).ref(); };
-  const COLORREF c1 = c(aRGB[0]), c2 = c(aRGB[1]), c3 = c(aRGB[2]);
-  const COLORREF black = 0, white = c(16777215), grey = c(10790052), line = c(10725800),
-                 frame = c(6956042);
+void SETMENUTHEMES(const std::array<rt::Color, 3>& aRGB) {
+  const COLORREF c1 = kit::colorref(aRGB[0]), c2 = kit::colorref(aRGB[1]), c3 = kit::colorref(aRGB[2]);
+  const COLORREF black = 0, white = 16777215, grey = 10790052, line = 10725800, frame = 6956042;
   kit::MenuColors m = kit::menu_colors();
   const COLORREF first24[24] = {c1,    c2,    black, white, grey,  c3,    c3,    black,
                                 white, grey,  c1,    c2,    c3,    c3,    c1,    c2,
@@ -179,6 +172,6 @@ void SETMENUTHEMES(const std::array<long, 3>& aRGB) {
   kit::set_menu_colors(m);
 }
 
-void _COLORMENU(HWND hFormWnd, const RGBColor& aRGB, bool lSubMenus) {
-  kit::paint_menu_bar(hFormWnd, color(aRGB), lSubMenus);
+void _COLORMENU(HWND hFormWnd, const rt::Color& aRGB, bool lSubMenus) {
+  kit::paint_menu_bar(hFormWnd, aRGB, lSubMenus);
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kit/win.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 // The start procedure: settings, program-wide values, the data, the main window and its message
 // loop, which runs until the end of the run.
@@ -25,12 +25,13 @@ void MAINWINDOW(int nW, int nH);
 // on the order table, then a refresh of the register.
 void HCLICK(const std::string& cExpr);
 
-// The colours of the owner-drawn menus from three packed colours.
-void SETMENUTHEMES(const std::array<long, 3>& aRGB);
+// The colours of the owner-drawn menus from three colours (given as packed numbers red + green
+// * 256 + blue * 65536 in the old program: rt::Color::packed).
+void SETMENUTHEMES(const std::array<rt::Color, 3>& aRGB);
 
 // The about window; it leaves the main window usable.
 void PAYABOUT();
 
 // Paints the menu bar of hFormWnd (and with lSubMenus all its pop-ups) in the colour aRGB.
-void _COLORMENU(HWND hFormWnd, const RGBColor& aRGB, bool lSubMenus);
+void _COLORMENU(HWND hFormWnd, const rt::Color& aRGB, bool lSubMenus);
 

@@ -111,7 +111,7 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
   dlg->names = aVarNames;
   dlg->errors = aErrors;
   const int W = scaled(330 * s);
-  const kit::Color c1 = ui::color(ACLR[0]), c2 = ui::color(ACLR[1]), c3 = ui::color(ACLR[2]);
+  const kit::Color c1 = ACLR[0], c2 = ACLR[1], c3 = ACLR[2];
 
   // 2. The window.
   kit::WindowSpec def;
@@ -174,7 +174,7 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
               // The picker's date goes into the row's date box, which takes the focus.
               auto& win = kit::window(kWindow);
               auto& date_box = win.get<kit::DateBox>(box);
-              date_box.set_value(win.get<kit::DatePicker>(box + "D").value());
+              date_box.set_date(win.get<kit::DatePicker>(box + "D").date());
               date_box.set_focus();
               SendMessageW(date_box.hwnd(), EM_SETSEL, 0, 0);
             }});
@@ -312,25 +312,9 @@ void INPUTRECOK(std::vector<rt::Value>& aAnswers, const std::optional<std::vecto
   const int n = static_cast<int>(aAnswers.size());
   // 1. Every row's answer, published under its name when there are checks.
   for (int i = 1; i <= n; ++i) {
-    rt::Value v = rt::Absent{};
+    // A row without an input control (no kind fitted its value) has nothing to read.
     kit::Control* c = w.find(ui::control_name(i));
-    if (!c) {
-      // A row without an input control has nothing to read.
-    } else if (dynamic_cast<kit::Label*>(c)) {
-      v = std::string();
-    } else if (auto* cb = dynamic_cast<kit::CheckBox*>(c)) {
-      v = cb->value();
-    } else if (auto* db = dynamic_cast<kit::DateBox*>(c)) {
-      v = db->value();
-    } else if (auto* co = dynamic_cast<kit::Combo*>(c)) {
-      v = rt::Decimal::integer(co->value());
-    } else if (auto* nb = dynamic_cast<kit::NumericBox*>(c)) {
-      v = nb->value();
-    } else if (auto* tp = dynamic_cast<kit::TimePicker*>(c)) {
-      v = tp->value();
-    } else {
-      v = c->text();
-    }
+    rt::Value v = c ? c->value() : rt::Value{rt::Absent{}};
     aAnswers[static_cast<std::size_t>(i - 1)] = v;
     if (aValid && aVarNames && i <= static_cast<int>(aVarNames->size()))
       ui::detail::publish((*aVarNames)[static_cast<std::size_t>(i - 1)], v);
@@ -346,17 +330,7 @@ void INPUTRECOK(std::vector<rt::Value>& aAnswers, const std::optional<std::vecto
       if (aErrors && i <= static_cast<int>(aErrors->size()) && (*aErrors)[static_cast<std::size_t>(i - 1)])
         MSGMY("Ошибка ввода ", *(*aErrors)[static_cast<std::size_t>(i - 1)], std::nullopt, 1);
       kit::Control* c = kit::find_window(kWindow) ? kit::window(kWindow).find(ui::control_name(i)) : nullptr;
-      if (!c) return;
-      if (auto* tb = dynamic_cast<kit::TextBox*>(c))
-        tb->focus_and_select();
-      else if (auto* nb = dynamic_cast<kit::NumericBox*>(c))
-        nb->focus_and_select();
-      else if (auto* bb = dynamic_cast<kit::ButtonBox*>(c))
-        bb->focus_and_select();
-      else if (auto* me = dynamic_cast<kit::MaskEdit*>(c))
-        me->focus_and_select();
-      else
-        c->set_focus();
+      if (c) c->focus_and_select();
       return;
     }
   }

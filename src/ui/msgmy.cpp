@@ -38,7 +38,7 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
   if (style != 0 && style != 2) style = 1;
   ui::MsgLayout l = ui::msg_layout(cText, style);
   const int W = l.width, H = l.height;
-  const kit::Color c1 = ui::color(ACLR[0]), c2 = ui::color(ACLR[1]), c3 = ui::color(ACLR[2]);
+  const kit::Color c1 = ACLR[0], c2 = ACLR[1], c3 = ACLR[2];
 
   kit::WindowSpec def;
   def.name = "WinMsg";

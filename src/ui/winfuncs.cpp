@@ -7,21 +7,16 @@
 
 namespace ui {
 
-kit::Color color(const RGBColor& c) {
-  return kit::Color{static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                    static_cast<std::uint8_t>(c.b)};
-}
-
 int scaled(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace ui
 
 void LBLBOX(kit::Window& form, const std::string& cBoxName, int nBoxTop, int nBoxLeft, int nBoxBottom,
-            int nBoxRight, int nThick, const std::array<RGBColor, 2>& aColors) {
+            int nBoxRight, int nThick, const std::array<kit::Color, 2>& aColors) {
   struct Line {
     const char* suffix;
     int x, y, w, h;
-    const RGBColor& c;
+    const kit::Color& c;
   };
   const Line lines[] = {
       {"1", nBoxLeft, nBoxTop, nBoxRight - nBoxLeft, nThick, aColors[0]},
@@ -31,7 +26,7 @@ void LBLBOX(kit::Window& form, const std::string& cBoxName, int nBoxTop, int nBo
   };
   for (const Line& l : lines)
     form.add<kit::Label>(kit::LabelSpec{.name = cBoxName + l.suffix, .x = l.x, .y = l.y, .width = l.w,
-                                        .height = l.h, .back = ui::color(l.c)});
+                                        .height = l.h, .back = l.c});
 }
 
 void MOVEACTIVEWINDOW(std::optional<HWND> hFormWnd) {

@@ -8,14 +8,14 @@
 
 #include "kit/kit.h"
 #include "rt/value.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 // Adds to `form` (while it is being defined, after its other controls) the labels cBoxName + "1"
 // (top), "2" (left), "3" (bottom) and "4" (right): a frame nThick pixels thick from (nBoxLeft,
 // nBoxTop) to (nBoxRight, nBoxBottom); aColors[0] paints the top and left lines, aColors[1] the
 // bottom and right ones. The right line is nThick longer and closes the bottom-right corner.
 void LBLBOX(kit::Window& form, const std::string& cBoxName, int nBoxTop, int nBoxLeft, int nBoxBottom,
-            int nBoxRight, int nThick, const std::array<RGBColor, 2>& aColors);
+            int nBoxRight, int nThick, const std::array<kit::Color, 2>& aColors);
 
 // Posts to the window (absent: the active window) the press of the left mouse button on a
 // caption bar, so that it follows the mouse until the button is released. The press handler of
@@ -40,7 +40,8 @@ bool CREATELINK(const std::string& cLinkFile, const std::string& cTarget, const 
 void SETCROSSCURSOR(HWND hFormWnd);
 
 namespace ui {
-kit::Color color(const RGBColor& c);
+// The old converter between the program's colours and the kit's: they are one type now.
+inline kit::Color color(kit::Color c) { return c; }
 // A scaled position or width in whole pixels, halves away from zero.
 int scaled(double v);
 }  // namespace ui

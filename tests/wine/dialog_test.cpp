@@ -15,12 +15,14 @@
 #include "kit/datepicker.h"
 #include "kit/editbox.h"
 #include "kit/flatbutton.h"
+#include "kit/label.h"
 #include "kit/maskedit.h"
 #include "kit/numedit.h"
 #include "kit/textbox.h"
 #include "kit/timepicker.h"
+#include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/msgmy.h"
 #include "ui/names.h"
@@ -39,7 +41,7 @@ class DialogTest : public harness::KitTest {
   void SetUp() override {
     KitTest::SetUp();
     CNAMEAPP = "Korvell-DV";
-    ACLR = {RGBColor{250, 255, 255}, RGBColor{225, 238, 238}, RGBColor{196, 215, 215}};
+    ACLR = {kit::Color{250, 255, 255}, kit::Color{225, 238, 238}, kit::Color{196, 215, 215}};
     kit::settings().enter_moves_focus = true;
   }
 };
@@ -85,7 +87,7 @@ Place place(kit::Window& w, std::string_view name) {
   return {c.col(), c.row(), c.width(), c.height()};
 }
 
-std::uint32_t rgb(const RGBColor& c) {
+std::uint32_t rgb(const kit::Color& c) {
   return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
 }
 
@@ -386,7 +388,7 @@ TEST_F(DialogTest, PeriodDialogAtScaleOne) {
         EXPECT_EQ(place(w, "BUTTON_2"), (Place{205, 90, 110, 25}));
         EXPECT_EQ(w.control("BUTTON_1").text(), "Применить");
         EXPECT_EQ(w.control("Control_01").text(), start.dmy());
-        EXPECT_EQ(w.get<kit::DatePicker>("Control_02D").value(), today);
+        EXPECT_EQ(w.get<kit::DatePicker>("Control_02D").date(), today);
         // No input control has the focus: the first caption has it.
         EXPECT_EQ(GetFocus(), w.control("Label_1").hwnd());
         harness::screenshot(w.hwnd(), "inputrec-setperioddate");
@@ -903,6 +905,89 @@ void with_control(const Spec& def, std::function<void(C&)> step) {
 }
 }  // namespace
 
+TEST_F(DialogTest, EveryControlAnswersAndTakesItsOwnKindOfValue) {
+  kit::run([&] {
+    kit::WindowSpec ws{.name = "Boxes", .caption = "Поля", .width = 500, .height = 300};
+    kit::Window& w = kit::define_window(ws);
+    w.add<kit::TextBox>(kit::TextBoxSpec{.name = "txt", .text = "было"});
+    w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = "mask", .y = 30, .mask = "!!.99"});
+    w.add<kit::DateBox>(kit::DateBoxSpec{.name = "date", .y = 60});
+    w.add<kit::DatePicker>(kit::DatePickerSpec{.name = "picker", .y = 90});
+    w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = "sum", .y = 120, .mask = "99999.99"});
+    w.add<kit::CheckBox>(kit::CheckBoxSpec{.name = "check", .y = 150});
+    w.add<kit::Combo>(kit::ComboSpec{.name = "list", .y = 180, .items = {"", "ТП", "ИН,"}});
+    w.add<kit::TimePicker>(kit::TimePickerSpec{.name = "time", .y = 210, .time = "10:00:00"});
+    w.add<kit::Label>(kit::LabelSpec{.name = "lbl", .x = 200, .width = 100, .height = 20, .text = "подпись"});
+    when_active("Boxes", [](kit::Window& win) {
+      struct Case {
+        const char* control;
+        Value given, answer;
+      };
+      const Case cases[] = {
+          {"txt", std::string("ООО \"Ромашка\"  "), std::string("ООО \"Ромашка\"  ")},
+          {"txt", Absent{}, std::string()},
+          {"mask", std::string("ав.12"), std::string("АВ.12")},
+          {"date", Date::from_ymd(2024, 2, 29), Date::from_ymd(2024, 2, 29)},
+          {"date", std::string("31.12.2025"), Date::from_ymd(2025, 12, 31)},
+          {"date", Absent{}, Date{}},
+          {"picker", Date::from_ymd(1999, 1, 2), Date::from_ymd(1999, 1, 2)},
+          {"sum", Decimal::kopecks(1234567), Decimal::kopecks(1234567)},
+          {"sum", Absent{}, Decimal::kopecks(0)},
+          {"check", true, true},
+          {"check", Absent{}, false},
+          {"list", Decimal::integer(2), Decimal::integer(2)},
+          {"list", std::string("ИН,"), Decimal::integer(3)},
+          {"list", std::string("ИН"), Decimal::integer(0)},  // no item of exactly that text
+          {"time", std::string("23:59:58"), std::string("23:59:58")},
+          {"lbl", std::string("другая"), std::string("другая")},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        kit::Control& control = win.control(c.control);
+        control.set_value(c.given);
+        EXPECT_EQ(control.value(), c.answer);
+      }
+      // A kind the control cannot show is the program's fault, named in the failure.
+      struct Refusal {
+        const char* control;
+        Value given;
+      };
+      const Refusal refusals[] = {{"txt", Date::from_ymd(2024, 1, 1)}, {"sum", std::string("12")},
+                                  {"check", Decimal::integer(1)},      {"picker", std::string("01.01.2024")},
+                                  {"lbl", Decimal::integer(5)}};
+      for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.control);
+        try {
+          win.control(r.control).set_value(r.given);
+          ADD_FAILURE() << "no failure";
+        } catch (const rt::Failure& f) {
+          EXPECT_NE(std::string(f.what()).find(std::string("Boxes.") + r.control), std::string::npos) << f.what();
+        }
+      }
+      // Focus and select: a text box selects all, a mask box from its first input position on,
+      // a check box only takes the focus.
+      auto selection = [](kit::Control& c) {
+        DWORD a = 99, b = 99;
+        SendMessageW(c.hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+        return std::pair<DWORD, DWORD>{a, b};
+      };
+      kit::Control& txt = win.control("txt");
+      txt.set_value(std::string("12345"));
+      txt.focus_and_select();
+      EXPECT_EQ(GetFocus(), txt.hwnd());
+      EXPECT_EQ(selection(txt), (std::pair<DWORD, DWORD>{0, 5}));
+      kit::Control& date = win.control("date");
+      date.focus_and_select();
+      EXPECT_EQ(GetFocus(), date.hwnd());
+      EXPECT_EQ(selection(date), (std::pair<DWORD, DWORD>{0, 10}));
+      win.control("check").focus_and_select();
+      EXPECT_EQ(GetFocus(), win.control("check").hwnd());
+      kit::script::close(win);
+    });
+    w.activate();
+  });
+}
+
 TEST_F(DialogTest, CharacterMaskBoxesTakeOnlyWhatTheirMaskAllowsAndKeepItsLength) {
   struct Case {
     std::string mask, typed, shown;
@@ -973,7 +1058,7 @@ TEST_F(DialogTest, PastedTextGoesThroughTheMaskAsIfTyped) {
                                   set_clipboard(box.hwnd(), "1234,5");
                                   box.focus_and_select();
                                   SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
-                                  EXPECT_EQ(box.value(), Decimal::kopecks(123450));
+                                  EXPECT_EQ(box.number(), Decimal::kopecks(123450));
                                 });
 }
 
@@ -997,7 +1082,7 @@ TEST_F(DialogTest, DateBoxesYieldTheEmptyDateForBlankOrImpossibleDates) {
                                  SendMessageW(box.hwnd(), EM_SETSEL, 0, -1);
                                  SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
                                  type(box, c.typed);
-                                 EXPECT_EQ(box.value(), c.value);
+                                 EXPECT_EQ(box.date(), c.value);
                                });
   }
 }
@@ -1027,7 +1112,7 @@ TEST_F(DialogTest, NumericBoxesShowTheMaskDecimalsAndRefuseWhatTheMaskCannotHold
                                     box.focus_and_select();
                                     SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
                                     type(box, c.typed);
-                                    EXPECT_EQ(box.value(), c.value);
+                                    EXPECT_EQ(box.number(), c.value);
                                     SetFocus(nullptr);
                                     EXPECT_EQ(box.text(), c.after);
                                   });
@@ -1042,14 +1127,14 @@ TEST_F(DialogTest, TheDatePickerWritesItsDateIntoTheRowsDateBox) {
          // A date typed into the box: the picker does not follow it.
          SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
          type(box, "15062024");
-         EXPECT_EQ(picker.value(), Date::from_ymd(2024, 3, 10));
+         EXPECT_EQ(picker.date(), Date::from_ymd(2024, 3, 10));
          // The picker's date changed from the keyboard, its calendar closed: the box takes it.
          picker.set_focus();
          SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_RIGHT, 1);  // a field of the date chosen
          SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_UP, 1);
-         Date changed = picker.value();
+         Date changed = picker.date();
          EXPECT_NE(changed, Date::from_ymd(2024, 3, 10));
-         EXPECT_EQ(box.value(), changed);
+         EXPECT_EQ(box.date(), changed);
          EXPECT_EQ(GetFocus(), box.hwnd());
          DWORD a = 9, b = 9;
          SendMessageW(box.hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
@@ -1058,8 +1143,8 @@ TEST_F(DialogTest, TheDatePickerWritesItsDateIntoTheRowsDateBox) {
          // The box emptied: the picker keeps its date; the answer is the box's empty date.
          SendMessageW(box.hwnd(), EM_SETSEL, 0, -1);
          SendMessageW(box.hwnd(), WM_CHAR, L'\b', 1);
-         EXPECT_TRUE(box.value().empty());
-         EXPECT_EQ(picker.value(), changed);
+         EXPECT_TRUE(box.date().empty());
+         EXPECT_EQ(picker.date(), changed);
          press(w.control("BUTTON_1"));
        }},
       "Дата", std::vector<std::string>{"Дата"}, std::vector<Value>{Date::from_ymd(2024, 3, 10)},
@@ -1086,16 +1171,16 @@ TEST_F(DialogTest, TheCalendarClosingWritesThePickersDateIntoTheBox) {
          // Opened and closed without a pick: the box shows the picker's own date.
          picker_notifies(picker, DTN_DROPDOWN);
          picker_notifies(picker, DTN_CLOSEUP);
-         EXPECT_EQ(box.value(), Date::from_ymd(2024, 3, 10));
+         EXPECT_EQ(box.date(), Date::from_ymd(2024, 3, 10));
          EXPECT_EQ(GetFocus(), box.hwnd());
          // A day picked in the open calendar reaches the box when the calendar closes, not before.
          type(box, "01012025");
          picker_notifies(picker, DTN_DROPDOWN);
-         picker.set_value(Date::from_ymd(2024, 12, 31));
+         picker.set_date(Date::from_ymd(2024, 12, 31));
          picker_notifies(picker, DTN_DATETIMECHANGE);
-         EXPECT_EQ(box.value(), Date::from_ymd(2025, 1, 1));
+         EXPECT_EQ(box.date(), Date::from_ymd(2025, 1, 1));
          picker_notifies(picker, DTN_CLOSEUP);
-         EXPECT_EQ(box.value(), Date::from_ymd(2024, 12, 31));
+         EXPECT_EQ(box.date(), Date::from_ymd(2024, 12, 31));
          press(w.control("BUTTON_1"));
        }},
       "Дата", std::vector<std::string>{"Дата"}, std::vector<Value>{Date::from_ymd(2024, 3, 10)},
@@ -1167,7 +1252,7 @@ TEST_F(DialogTest, TheCallersDialogsHaveTheirSizes) {
 // Window and menu functions.
 
 TEST_F(DialogTest, LblBoxDrawsItsFourLinesWhereTheTableSays) {
-  const RGBColor a{200, 0, 0}, b{0, 0, 200};
+  const kit::Color a{200, 0, 0}, b{0, 0, 200};
   kit::run([&] {
     kit::WindowSpec s{.name = "Frame", .caption = "x", .width = 300, .height = 200, .caption_bar = false};
     s.background = kit::Color{255, 255, 255};

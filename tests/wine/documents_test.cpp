@@ -14,7 +14,7 @@
 #include "harness.h"
 #include "shell/shell.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "store/opendata.h"
 #include "tools/sample_data.h"
 
@@ -92,7 +92,7 @@ class DocumentsTest : public harness::KitTest {
     sample::write_data(app + "\\DATA", sample::Options{.banks = 5, .orders = 6});
     ASSERT_TRUE(CopyFileW(windows_path(KORVELL_BLANKPAY).c_str(), kit::wide(app + "\\BlankPay.rtf").c_str(), FALSE));
     CNAMEAPP = "Korvell-DV";
-    ACLR = {RGBColor{250, 255, 255}, RGBColor{225, 238, 238}, RGBColor{196, 215, 215}};
+    ACLR = {rt::Color{250, 255, 255}, rt::Color{225, 238, 238}, rt::Color{196, 215, 215}};
     PATHAPP = app;
     PATHDATA = app + "\\DATA\\";
     PATHDOC = app + "\\DOCUM\\";

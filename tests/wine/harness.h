@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "kit/screenshot.h"
-#include "kit/script.h"
+#include "screenshot.h"
+#include "script.h"
 
 namespace harness {
 

@@ -66,7 +66,11 @@ TEST_F(ShellTest, StartUpMakesTheDocumentsFolderAndShowsTheMainWindow) {
     EXPECT_EQ(PATHDATA, app + "\\DATA\\");
     EXPECT_EQ(PATHDOC, app + "\\DOCUM\\");
     EXPECT_FALSE(LPROSHL);
-    EXPECT_EQ(ACLRRGB, (std::array<long, 3>{16777210, 16777210, 14145476}));
+    EXPECT_EQ(ACLR, (std::array<rt::Color, 3>{rt::Color{250, 255, 255}, rt::Color{225, 238, 238},
+                                               rt::Color{196, 215, 215}}));
+    // The menu colours as the packed numbers the menus are given.
+    EXPECT_EQ((std::array<std::uint32_t, 3>{ACLRRGB[0].packed(), ACLRRGB[1].packed(), ACLRRGB[2].packed()}),
+              (std::array<std::uint32_t, 3>{16777210, 16777210, 14145476}));
     ASSERT_EQ(AKODOP.size(), 15u);
     EXPECT_EQ(AKODOP[0], "");
     EXPECT_EQ(AKODOP[12], "ИН,");
@@ -305,7 +309,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
   const std::vector<std::string> items = {
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
       "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Создать архив",
-      "Установить архив", "Удалить архив", "Возврат в текущую базу", "Men53"};
+      "Установить архив", "Удалить архив", "Возврат в текущую базу"};
   const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
   int boxes = 0;
   for (const std::string& item : items) {

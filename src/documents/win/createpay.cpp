@@ -6,7 +6,7 @@
 #include "documents/win/documents_win.h"
 #include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/msgmy.h"
 
 void CREATEPAY() {

@@ -2,7 +2,7 @@
 #include "documents/docfile.h"
 #include "documents/win/documents_win.h"
 #include "kit/app.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/msgmy.h"
 
 namespace documents {

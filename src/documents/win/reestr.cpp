@@ -4,7 +4,7 @@
 #include "documents/win/documents_win.h"
 #include "kit/app.h"
 #include "rt/failure.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/msgmy.h"
 

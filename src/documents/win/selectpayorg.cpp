@@ -5,7 +5,7 @@
 #include "documents/win/documents_win.h"
 #include "rt/failure.h"
 #include "rt/text.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 void SELECTPAYORG(const std::string& cAlias) {
   rt::Proc proc("SELECTPAYORG");

@@ -1,4 +1,4 @@
-#include "kit/script.h"
+#include "script.h"
 
 #include <deque>
 #include <map>
@@ -32,6 +32,25 @@ Steps& steps() {
 }
 
 constexpr UINT_PTR kBoxTimer = 0x5EED;
+constexpr UINT kMsgRunStep = kMsgDriverFirst;  // a scripted step for the window
+
+void window_activated(Window& w);
+void run_window_step(Window& w);
+
+// The kit's windows report to the driver through this hook.
+bool on_window_message(Window& w, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
+    window_activated(w);
+    return false;  // the window goes on with its own activation
+  }
+  if (msg == kMsgRunStep) {
+    run_window_step(w);
+    return true;
+  }
+  return false;
+}
+
+void watch_windows() { set_window_message_hook(on_window_message); }
 
 void CALLBACK box_timer(HWND box, UINT, UINT_PTR id, DWORD) {
   KillTimer(box, id);
@@ -68,13 +87,14 @@ LRESULT CALLBACK cbt_proc(int code, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void when_active(std::string window_name, WindowStep step) {
+  watch_windows();
   steps().windows.emplace_back(rt::upper_ascii(window_name), std::move(step));
   // A window that is active already takes its step now.
   HWND active = GetActiveWindow();
   for (const std::string& n : window_names()) {
     Window* w = find_window(n);
     if (w && w->hwnd() == active && rt::upper_ascii(n) == steps().windows.back().first)
-      detail::window_activated(*w);
+      window_activated(*w);
   }
 }
 
@@ -85,6 +105,7 @@ void when_box(std::string title, BoxStep step) {
 }
 
 void post(Window& w, WindowStep step) {
+  watch_windows();
   steps().posted[w.hwnd()] = std::move(step);
   PostMessageW(w.hwnd(), kMsgRunStep, 1, 0);
 }
@@ -114,7 +135,7 @@ void reset() {
   s.cbt = nullptr;
 }
 
-namespace detail {
+namespace {
 
 void window_activated(Window& w) {
   auto& s = steps();
@@ -150,7 +171,7 @@ void run_window_step(Window& w) {
   }
 }
 
-}  // namespace detail
+}  // namespace
 
 void choose_menu(Window& w, std::string_view item_name) {
   if (!w.menu()) throw rt::Failure("Window \"" + w.name() + "\" has no menu");

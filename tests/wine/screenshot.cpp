@@ -1,4 +1,4 @@
-#include "kit/screenshot.h"
+#include "screenshot.h"
 
 #include <cstdio>
 

@@ -1,7 +1,8 @@
-// Scripted steps for tests of the program's windows. A step is registered for a window name
-// (or for the title of a system message box) and runs when such a window becomes active, inside
-// that window's own message loop: the kit posts itself a message when the window is activated
-// and runs one waiting step when that message arrives. No sleeps, no timers of the test's own.
+// Scripted steps for tests of the program's windows (linked by the test programs only). A step is
+// registered for a window name (or for the title of a system message box) and runs when such a
+// window becomes active, inside that window's own message loop: through the kit's window-message
+// hook the driver sees the activation, posts the window a message of its own and runs one
+// waiting step when that message arrives. No sleeps, no timers of the test's own.
 //
 //   kit::script::when_active("MainWin", [](kit::Window& w) { kit::script::choose_menu(w, "Men81"); });
 //
@@ -45,10 +46,5 @@ void close(Window& w);  // the close box: WM_CLOSE
 std::string box_text(HWND box);   // the text of a system message box
 std::string box_title(HWND box);
 void press_box_button(HWND box, int id);  // IDOK, IDYES...
-
-namespace detail {
-void window_activated(Window& w);
-void run_window_step(Window& w);
-}  // namespace detail
 
 }  // namespace kit::script

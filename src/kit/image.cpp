@@ -1,0 +1,142 @@
+#include "kit/image.h"
+
+#include <objidl.h>
+
+#include <algorithm>
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace kit {
+
+namespace {
+
+bool gdiplus_ready() {
+  static const bool ready = [] {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;  // kept for the run
+  }();
+  return ready;
+}
+
+// The resource's pixels as premultiplied-free RGBA rows, or an empty vector.
+std::vector<std::uint32_t> load_argb(const std::string& name, const std::string& type, int& w, int& h) {
+  w = h = 0;
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(module, wide(name).c_str(), wide(type).c_str());
+  if (!info || !gdiplus_ready()) return {};
+  DWORD size = SizeofResource(module, info);
+  const void* bytes = LockResource(LoadResource(module, info));
+  if (!bytes || size == 0) return {};
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!copy) return {};
+  std::memcpy(GlobalLock(copy), bytes, size);
+  GlobalUnlock(copy);
+  IStream* stream = nullptr;
+  if (CreateStreamOnHGlobal(copy, TRUE, &stream) != S_OK) {
+    GlobalFree(copy);
+    return {};
+  }
+  std::vector<std::uint32_t> pixels;
+  Gdiplus::GpBitmap* bmp = nullptr;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, &bmp) == Gdiplus::Ok) {
+    UINT bw = 0, bh = 0;
+    Gdiplus::DllExports::GdipGetImageWidth(bmp, &bw);
+    Gdiplus::DllExports::GdipGetImageHeight(bmp, &bh);
+    Gdiplus::GpRect rect(0, 0, static_cast<INT>(bw), static_cast<INT>(bh));
+    Gdiplus::BitmapData data{};
+    if (bw > 0 && bh > 0 &&
+        Gdiplus::DllExports::GdipBitmapLockBits(bmp, &rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
+                                                &data) == Gdiplus::Ok) {
+      pixels.resize(static_cast<std::size_t>(bw) * bh);
+      for (UINT y = 0; y < bh; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * bw], static_cast<const char*>(data.Scan0) + y * data.Stride,
+                    bw * 4);
+      Gdiplus::DllExports::GdipBitmapUnlockBits(bmp, &data);
+      w = static_cast<int>(bw);
+      h = static_cast<int>(bh);
+    }
+    Gdiplus::DllExports::GdipDisposeImage(bmp);
+  }
+  stream->Release();
+  return pixels;
+}
+
+}  // namespace
+
+Image::Image(Window& window, const ImageSpec& def) : Control(window, def.name), spec_(def) {}
+
+Image::~Image() {
+  if (bitmap_) DeleteObject(bitmap_);
+}
+
+void Image::create() {
+  std::vector<std::uint32_t> argb = load_argb(spec_.resource, spec_.type, image_w_, image_h_);
+  if (!argb.empty()) {
+    // Composed once over the window's background colour: the transparent parts show it.
+    Color back = window().background();
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = image_w_;
+    bi.bmiHeader.biHeight = -image_h_;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap_) {
+      auto* out = static_cast<std::uint32_t*>(bits);
+      for (std::size_t i = 0; i < argb.size(); ++i) {
+        std::uint32_t p = argb[i];
+        unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        auto mix = [a](unsigned fg, unsigned bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
+        out[i] = (mix(r, back.r) << 16) | (mix(g, back.g) << 8) | mix(b, back.b);
+      }
+    }
+  }
+  int w = spec_.width, h = spec_.height;
+  if (w == 0 && h == 0) {
+    w = image_w_;
+    h = image_h_;
+  }
+  create_child(L"STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 0, spec_.x, spec_.y, w, h);
+}
+
+void Image::paint(HDC dc, const RECT& r) {
+  FillRect(dc, &r, solid_brush(window().background()));
+  if (!bitmap_) return;
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bitmap_);
+  if (spec_.stretch) {
+    int mode = SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, image_w_, image_h_, SRCCOPY);
+    SetStretchBltMode(dc, mode);
+  } else {
+    BitBlt(dc, r.left, r.top, std::min<int>(image_w_, r.right - r.left), std::min<int>(image_h_, r.bottom - r.top),
+           mem, 0, 0, SRCCOPY);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
+bool Image::on_draw_item(DRAWITEMSTRUCT* dis) {
+  paint(dis->hDC, dis->rcItem);
+  return true;
+}
+
+void Image::paint_into(HDC dc, POINT origin) {
+  RECT r{origin.x + col(), origin.y + row(), origin.x + col() + width(), origin.y + row() + height()};
+  paint(dc, r);
+}
+
+}  // namespace kit

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "dbf/dbf.h"
+#include "documents/macroexpr.h"
+#include "documents/rtfutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An order table PLT with one record open in the program's workspace, in a folder of its own.
+class Macro : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    dir_ = fs::temp_directory_path() /
+           ("korvell-rtfutil-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
+            "-" + std::to_string(n++));
+    fs::create_directories(dir_);
+    std::string path = (dir_ / "regpay").string();
+    dbf::create_table(path, {{"N_POR", dbf::FieldType::Character, 6},
+                             {"D_POR", dbf::FieldType::Date, 8},
+                             {"S_POR", dbf::FieldType::Numeric, 15, 2},
+                             {"NAZNACH_", dbf::FieldType::Character, 20}});
+    dbf::Table& t = dbf::workspace().open(path, "PLT", dbf::Access::ReadWrite);
+    t.append();
+    t.put("N_POR", "17");
+    t.put("D_POR", rt::Date::from_ymd(2026, 2, 14));
+    t.put("S_POR", rt::Decimal::kopecks(123456));
+    t.put("NAZNACH_", "#UPPER('a')^");
+  }
+  void TearDown() override {
+    dbf::workspace().close_all();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(Macro, ValuesOfFieldsFunctionsAndLiteralsInTheirTextForms) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"No #ALLTRIM(PLT->N_POR)^ of #DTOC(PLT->D_POR)^.", "No 17 of 14.02.2026."},
+      {"#CTOD(\"01.03.2026\")^", "01.03.2026"},             // a function that gives a date
+      {"#(PLT->D_POR + 20)^", "06.03.2026"},                // date arithmetic
+      {"#VAL(\"12\")^|", "        12|"},                    // a number right-aligned in ten
+      {"#ROUND(PLT->S_POR * 20 / 120, 2)^", "    205.76"},  // exact decimal arithmetic
+      {"#(VAL(\"123456789012\") + 0.5)^", "123456789012.5"},  // every digit stays
+      {"#SPEELING(PLT->S_POR)^", "Одна тысяча двести тридцать четыре рубля 56 копеек"},
+      {"#UPPERR(\"счет\")^ #PADL(ALLTRIM(PLT->N_POR), 8, \"0\")^", "СЧЕТ 00000017"},
+      {"#IIF(PLT->S_POR > 1000, 'big', 'small')^", "big"},
+      {"#STRZERO(VAL(ALLTRIM(PLT->N_POR)), 6)^", "000017"},
+      {"#SUBSTR(DTOS(0d20260214), 5)^", "0214"},
+      // The font switches, paragraph marks and line breaks an editor puts in go.
+      {"#ALL\\f12 TRIM(PLT->N_\\f3 POR)\\par\r\n^", "17"},
+      {"#\r\n  ALLTRIM(PLT->N_POR) \\par ^", "17"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MACRORTF(c.in), c.out) << c.in;
+}
+
+TEST_F(Macro, WhatCannotBeCompiledOrDoesNotExistGivesError) {
+  const char* errors[] = {
+      "PLT->N_POR",                  // does not end with ")"
+      "ALLTRIM(XXX->N_POR)",         // a table that is not open
+      "ALLTRIM(PLT->NO_SUCH)",       // a field that does not exist
+      "ALLTRIM(PLT->N_POR",          // unbalanced
+      "FERASE(\"C:\\x.dbf\")",       // functions that touch files, processes, tables or windows
+      "MEMOWRIT(\"x\", \"y\")",
+      "RECNO()",
+      "DBSKIP(1)",
+      "__RUN(\"cmd\")",
+      "PAYABOUT()",
+      "NOSUCHFUNCTION(1)",
+      "ALLTRIM(1)",                  // a value of the wrong kind
+      "EMPTY(PLT->N_POR)",           // a truth value is no text
+      "(1 / 0)",
+      "REPLICATE(\"x\", 1000000)",   // beyond the longest text
+      "ALLTRIM(PLT->N_POR) x ()",
+      "\\pard ALLTRIM(PLT->N_POR)",  // \pard is a control word of its own and stays
+      "ALL\\f21 TRIM(PLT->N_POR)",   // only the fonts 0 to 20 are removed
+      "(VAL(\"999999999999999999\") * 100)",  // overflow
+  };
+  for (const char* e : errors) EXPECT_EQ(MACRORTF(std::string("[#") + e + "^]"), "[ERROR]") << e;
+}
+
+TEST_F(Macro, TheScanEndsWhenThereIsNoMacroLeftOrAValueHoldsOneAgain) {
+  EXPECT_EQ(MACRORTF("no caret # here"), "no caret # here");
+  EXPECT_EQ(MACRORTF("no hash ^ here"), "no hash ^ here");
+  // A "^" before the first "#" is passed over.
+  EXPECT_EQ(MACRORTF("2^3 #ALLTRIM(PLT->N_POR)^"), "2^3 17");
+  // Every occurrence of the same macro text is replaced at once.
+  EXPECT_EQ(MACRORTF("#LEN('ab')^/#LEN('ab')^"), std::string(9, ' ') + "2/" + std::string(9, ' ') + "2");
+  // A value that holds "#" and "^" is put in and the scan stops there.
+  EXPECT_EQ(MACRORTF("#RTRIM(PLT->NAZNACH_)^ #UPPER('b')^"), "#UPPER('a')^ #UPPER('b')^");
+}
+
+TEST(Rtf2Txt, CyrillicLetterAndNumeroEscapesBecomeCharacters) {
+  EXPECT_EQ(RTF2TXT("\\'d0\\'e5\\'e5\\'f1\\'f2\\'f0 \\'b9 5"), "Реестр № 5");
+  // Upper-case hexadecimal digits, Ё and ё, and other escapes stay.
+  EXPECT_EQ(RTF2TXT("\\'D0\\'a8\\'b8\\'41\\'bf\\'c"), "\\'D0\\'a8\\'b8\\'41\\'bf\\'c");
+  EXPECT_EQ(RTF2TXT("{\\rtf1 \\'c0\\'ff}"), "{\\rtf1 Ая}");
+}
+
+TEST(InitRtfFromFile, TheDocumentWithoutItsClosingBraceAndAnOptionalTitle) {
+  fs::path dir = fs::temp_directory_path() / "korvell-initrtf";
+  fs::create_directories(dir);
+  std::string file = (dir / "doc.rtf").string();
+  const char* title_par = "\r\n\\fs28\\b Реестр\\b0\\par ";
+  const struct {
+    const char* contents;
+    const char* without_brace;
+  } cases[] = {
+      {"{\\rtf1 text}", "{\\rtf1 text"},
+      {"{\\rtf1 text}\r\n", "{\\rtf1 text"},  // line breaks after the brace
+      {"{\\rtf1 text} \r\n\r\n  ", "{\\rtf1 text"},
+      {"{\\rtf1 text", "{\\rtf1 text"},       // no closing brace: nothing of the text is lost
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.contents;
+    EXPECT_EQ(INITRTFFROMFILE(file), c.without_brace) << c.contents;
+    EXPECT_EQ(INITRTFFROMFILE(file, "Реестр"), std::string(c.without_brace) + title_par) << c.contents;
+  }
+  fs::remove_all(dir);
+  EXPECT_EQ(INITRTFFROMFILE(file), "");
+  EXPECT_EQ(INITRTFFROMFILE(file, "Реестр"), title_par);
+}
