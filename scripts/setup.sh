@@ -15,7 +15,7 @@ packages=(
   wine wine64 xvfb xauth fonts-liberation
   python3 python3-dbfread python3-dbf
   libreoffice-writer-nogui poppler-utils
-  time
+  time locales
 )
 
 missing=()
@@ -31,4 +31,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" \
     >/dev/null
+fi
+
+# The Russian locale that Wine runs under (scripts/wine-env.sh).
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+  echo "setup: generating the locale ru_RU.UTF-8"
+  $SUDO localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 fi

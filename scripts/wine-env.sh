@@ -10,7 +10,13 @@ export WINEARCH=win64
 export WINELOADER=/usr/lib/wine/wine64
 export KORVELL_WINE=/usr/lib/wine/wine64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The program's users run a Russian Windows: Wine takes the user's locale (the date picker's
+# calendar, the buttons of the system's boxes, the ANSI code page 1251) from the Unix locale,
+# which scripts/setup.sh generates.
+export LANG=ru_RU.UTF-8
+export LC_ALL=ru_RU.UTF-8
+# No debugger on a crash: the process ends at once (and its test fails) instead of waiting.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 export HOME="$_wine_build/home"
 mkdir -p "$HOME"
 # Wine also takes the machine's own fonts through fontconfig. Newer Liberation fonts (2.x, which

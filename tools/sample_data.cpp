@@ -166,7 +166,7 @@ std::vector<dbf::FieldSpec> org_fields() {
 
 void write_orgs(dbf::Workspace& ws, const std::string& path, const char* alias, const Org* orgs,
                 int n, const std::vector<Bank>& banks, Rng& r) {
-  dbf::create_table(path, org_fields());
+  dbf::create_table(path, org_fields(), dbf::kLanguageDriver1251);
   dbf::Table& t = ws.open(path, alias, dbf::Access::ReadWrite);
   for (int i = 0; i < n; ++i) {
     const Org& o = orgs[i];
@@ -223,7 +223,8 @@ void write_data(const std::string& folder, const Options& options) {
   dbf::create_table(dir + "banks", {{"GOR_", FieldType::Character, 40},
                                      {"NAI_", FieldType::Character, 100},
                                      {"SCH_", FieldType::Character, 20},
-                                     {"BIC_", FieldType::Character, 9}});
+                                     {"BIC_", FieldType::Character, 9}},
+                    dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "banks", "BANKS", dbf::Access::ReadWrite);
     for (const Bank& b : banks) {
@@ -239,7 +240,8 @@ void write_data(const std::string& folder, const Options& options) {
   write_orgs(ws, dir + "recip", "RECIP", kRecipients, static_cast<int>(std::size(kRecipients)), banks, r);
 
   // Budget classification codes; record 1 stands for "no budget code".
-  dbf::create_table(dir + "kbk", {{"NAME_", FieldType::Character, 100}, {"KBK_", FieldType::Character, 20}});
+  dbf::create_table(dir + "kbk", {{"NAME_", FieldType::Character, 100}, {"KBK_", FieldType::Character, 20}},
+                    dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "kbk", "KBK", dbf::Access::ReadWrite);
     const char* rows[][2] = {
@@ -262,7 +264,8 @@ void write_data(const std::string& folder, const Options& options) {
   // Payment-purpose templates; record 1 is the empty template.
   dbf::create_table(dir + "shn", {{"NAME_", FieldType::Character, 50},
                                    {"NZN_1", FieldType::Character, 210},
-                                   {"NDS_", FieldType::Numeric, 4, 1}});
+                                   {"NDS_", FieldType::Numeric, 4, 1}},
+                    dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "shn", "SHN", dbf::Access::ReadWrite);
     struct Row { const char* name; const char* text; std::int64_t nds_tenths; };
@@ -304,7 +307,8 @@ void write_data(const std::string& folder, const Options& options) {
                                       {"N_DOK", FieldType::Character, 15},
                                       {"D_DOK", FieldType::Character, 10},
                                       {"T_PL", FieldType::Character, 2},
-                                      {"NAZNACH_", FieldType::Character, 210}});
+                                      {"NAZNACH_", FieldType::Character, 210}},
+                    dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "regpay", "PLT", dbf::Access::ReadWrite);
     struct Row {

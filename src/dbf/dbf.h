@@ -42,9 +42,15 @@ struct Field {
 
 enum class Access { ReadWrite, ReadOnly };
 
+// Language-driver byte (byte 29 of the header) of Windows-1251 text, which DBF readers map to
+// code page 1251.
+constexpr std::uint8_t kLanguageDriver1251 = 0xC9;
+
 // Writes a new empty table (for tools and tests; the program itself never creates tables).
-// `path` is the file name with or without ".dbf". Overwrites an existing file.
-void create_table(const std::string& path, const std::vector<FieldSpec>& fields);
+// `path` is the file name with or without ".dbf". Overwrites an existing file. The engine keeps
+// the language-driver byte of a table as it is; it neither reads nor translates by it.
+void create_table(const std::string& path, const std::vector<FieldSpec>& fields,
+                  std::uint8_t language_driver = 0);
 
 class Table {
  public:

@@ -171,6 +171,39 @@ Header read_header(const rt::os::File& file, const std::string& path) {
   return h;
 }
 
+std::string pack_stem(const std::string& file_name) {
+  return file_name.substr(0, file_name.rfind('.')) + ".pack";
+}
+
+void remove_pack_leftovers(const std::string& path) {
+  std::size_t folder_end;
+  std::string name = file_name_part(path, &folder_end);
+  std::string folder = path.substr(0, folder_end);
+  std::string stem = pack_stem(name);
+  std::vector<std::string> entries;
+  try {
+    entries = rt::os::list_dir(folder.empty() ? std::string(".") : folder);
+  } catch (const rt::Failure&) {
+    return;
+  }
+  for (const std::string& entry : entries) {
+    // The temporary names of the pack: the stem, a hexadecimal tag, ".tmp".
+    if (entry.size() <= stem.size() + 4 || !rt::iequal_ascii(entry.substr(0, stem.size()), stem) ||
+        !rt::iequal_ascii(entry.substr(entry.size() - 4), ".tmp"))
+      continue;
+    std::string_view tag(entry.data() + stem.size(), entry.size() - stem.size() - 4);
+    if (!std::all_of(tag.begin(), tag.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        }))
+      continue;
+    try {
+      rt::os::remove_file(folder + entry);
+    } catch (const rt::Failure&) {
+      // Left for the next opening.
+    }
+  }
+}
+
 std::string resolve_table_path(const std::string& path) {
   std::size_t folder_end;
   std::string name = file_name_part(path, &folder_end);
@@ -250,6 +283,9 @@ TableImpl::TableImpl(std::string alias, std::string path, rt::os::File file, Acc
       hide_deleted_(hide_deleted) {
   h_ = read_header(file_, path_);
   cache_.reset(h_.record_length);
+  // Nothing is loaded yet: the table stands at its end until go_top has read the first record
+  // that is not hidden.
+  recno_ = h_.count + 1;
   rec_.assign(h_.record_length, ' ');
   go_top();
 }
@@ -659,8 +695,7 @@ void TableImpl::pack() {
   std::size_t folder_end;
   std::string name = file_name_part(path_, &folder_end);
   std::string folder = path_.substr(0, folder_end);
-  std::string stem = name.substr(0, name.rfind('.'));
-  rt::os::File out = detail::create_temp_file(folder, stem + ".pack");
+  rt::os::File out = detail::create_temp_file(folder, pack_stem(name));
   std::string temp = out.path();
   const std::uint32_t kept = h_.count - static_cast<std::uint32_t>(deleted_.size());
   try {
@@ -832,7 +867,8 @@ void TableImpl::unlock_file() {
 // ---------------------------------------------------------------------------------------------
 // Creating a table
 
-void create_table(const std::string& path, const std::vector<FieldSpec>& fields) {
+void create_table(const std::string& path, const std::vector<FieldSpec>& fields,
+                  std::uint8_t language_driver) {
   std::string file = path;
   if (file_name_part(path).find('.') == std::string::npos) file += ".dbf";
   auto bad = [&](const std::string& what) {
@@ -845,6 +881,7 @@ void create_table(const std::string& path, const std::vector<FieldSpec>& fields)
   std::string header(header_length, '\0');
   header[0] = 0x03;
   put_update_date(header.data() + 1);
+  header[29] = static_cast<char>(language_driver);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldSpec& s = fields[i];
     std::string name = rt::upper_ascii(s.name);

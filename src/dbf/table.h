@@ -26,6 +26,12 @@ Header read_header(const rt::os::File& file, const std::string& path);
 // without regard to case in its folder.
 std::string resolve_table_path(const std::string& path);
 
+// A pack writes the packed table into a temporary file beside it, named from this stem; a pack
+// that was killed leaves it behind. Removes those leftovers of the table file at `path`; the
+// table must be open exclusively, so that no pack of it is running.
+std::string pack_stem(const std::string& file_name);
+void remove_pack_leftovers(const std::string& path);
+
 // Records read through a few cached pages; writes go to the file at once and into the cache.
 class RecordCache {
  public:

@@ -38,6 +38,7 @@ Table& Workspace::open(const std::string& path, std::string_view alias, Access a
       file, access == Access::ReadOnly ? rt::os::Mode::ReadOnly : rt::os::Mode::ReadWrite);
   auto table = std::make_unique<detail::TableImpl>(std::string(alias), file, std::move(f), access,
                                                    &impl_->hide_deleted);
+  detail::remove_pack_leftovers(file);
   impl_->current = table.get();
   impl_->tables.push_back(std::move(table));
   return *impl_->current;

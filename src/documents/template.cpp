@@ -82,17 +82,19 @@ std::string clear_alternating(const std::string& w, const std::vector<std::strin
 }
 
 // Any other bracket structure (a "[" inside a span, a "]" before its "["): the repetition as it
-// stands, one round for each span. The text before the current span is final and free of
-// brackets, so it goes to the result at once; the rest is searched for further occurrences of
-// the span and rebuilt only when there are some.
+// stands, one round for each span, where a "]" that stands before the first "[" is passed over
+// and stays as text: the span ends at the first "]" after its "[". The text before the current
+// span is final and holds no "[", so it goes to the result at once; the rest is searched for
+// further occurrences of the span and rebuilt only when there are some.
 std::string clear_general(std::string rest, const std::vector<std::string>& tags) {
   std::string out;
   out.reserve(rest.size());
   std::size_t from = 0;
   for (;;) {
-    const std::size_t open = rest.find('[', from), close = rest.find(']', from);
-    // No "[" or no "]" left, or a "]" before the first "[": the check ends, the rest stays as it is.
-    if (open == std::string::npos || close == std::string::npos || close < open) {
+    const std::size_t open = rest.find('[', from);
+    const std::size_t close = open == std::string::npos ? open : rest.find(']', open);
+    // No "[" left, or no "]" after it: the check ends, the rest stays as it is.
+    if (close == std::string::npos) {
       out.append(rest, from, std::string::npos);
       return out;
     }

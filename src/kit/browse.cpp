@@ -2,6 +2,7 @@
 
 #include "dbf/dbf.h"
 #include "kit/app.h"
+#include "kit/later.h"
 #include "kit/text.h"
 #include "kit/window.h"
 #include "rt/text.h"
@@ -101,6 +102,19 @@ void Browse::highlight(int row) {
   syncing_ = false;
 }
 
+void Browse::rehighlight() {
+  dbf::Table* t = table();
+  if (!t) return;
+  std::uint32_t pos = t->visible_position();
+  if (pos == 0) {
+    // At the end: the first row becomes current, as after a refresh.
+    if (t->visible_count() == 0) return;
+    t->go_visible(1);
+    pos = 1;
+  }
+  highlight(static_cast<int>(pos) - 1);
+}
+
 void Browse::refresh() {
   cache_.clear();
   dbf::Table* t = table();
@@ -143,6 +157,15 @@ bool Browse::on_notify(NMHDR* hdr, LRESULT& result) {
           (nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED)) {
         if (dbf::Table* t = table()) t->go_visible(static_cast<std::uint32_t>(nm->iItem) + 1);
       }
+      // A click below the rows (or Ctrl with a click or Space) leaves no row highlighted while
+      // the table stays on its record. Once the list view has finished, a browse without a
+      // highlighted row highlights the current record's row again.
+      if (!syncing_ && !(nm->uNewState & LVIS_SELECTED))
+        later([window = window().name(), control = name()] {
+          Window* w = find_window(window);
+          auto* b = w ? dynamic_cast<Browse*>(w->find(control)) : nullptr;
+          if (b && b->highlighted_row() == 0) b->rehighlight();
+        });
       result = 0;
       return true;
     }

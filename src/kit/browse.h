@@ -61,6 +61,7 @@ class Browse : public Control {
   dbf::Table* table() const;
   const std::vector<std::wstring>& row_texts(int row);  // row from 0
   void highlight(int row);                             // row from 0
+  void rehighlight();  // the row of the table's current record, when it is a visible one
 
   BrowseSpec spec_;
   std::unordered_map<int, std::vector<std::wstring>> cache_;

@@ -1,5 +1,7 @@
 #include "kit/toolbar.h"
 
+#include <algorithm>
+
 #include "kit/text.h"
 #include "kit/window.h"
 #include "rt/failure.h"
@@ -64,6 +66,10 @@ void ToolBar::create() {
   SendMessageW(h, TB_SETBITMAPSIZE, 0, MAKELPARAM(size, size));
   SendMessageW(h, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
   SendMessageW(h, TB_SETBUTTONWIDTH, 0, MAKELPARAM(spec_.button_width, spec_.button_width));
+  // The common control makes a button at least as high as its bitmap and its padding (6 by
+  // default); a padding of 1 lets the button keep its height.
+  const int pad_y = std::max(0, spec_.button_height - size);
+  SendMessageW(h, TB_SETPADDING, 0, MAKELPARAM(7, pad_y));
   SendMessageW(h, TB_SETBUTTONSIZE, 0, MAKELPARAM(spec_.button_width, spec_.button_height));
   SendMessageW(h, TB_AUTOSIZE, 0, 0);
 }

@@ -228,6 +228,8 @@ void Window::activate() {
     for (const std::string& n : window_names()) {
       Window* other = find_window(n);
       if (!other || other == this || !other->hwnd_) continue;
+      // Disabling a window may take the focus away before it is deactivated.
+      other->remember_focus();
       if (IsWindowEnabled(other->hwnd_)) {
         EnableWindow(other->hwnd_, FALSE);
         disabled_.push_back(other->hwnd_);
@@ -261,6 +263,19 @@ void Window::enable_others_again() {
   for (HWND h : disabled_)
     if (IsWindow(h)) EnableWindow(h, TRUE);
   disabled_.clear();
+}
+
+void Window::remember_focus() {
+  HWND f = GetFocus();
+  if (f && hwnd_ && IsChild(hwnd_, f)) focus_ = f;
+}
+
+bool Window::restore_focus() {
+  if (!focus_ || !hwnd_ || !IsWindow(focus_) || !IsChild(hwnd_, focus_) || !IsWindowVisible(focus_) ||
+      !IsWindowEnabled(focus_))
+    return false;
+  SetFocus(focus_);
+  return true;
 }
 
 void Window::release() {
@@ -377,6 +392,17 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       release();
       return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        remember_focus();
+        break;
+      }
+      // The default would focus the window itself, leaving the keyboard to no control.
+      if (!HIWORD(wp) && restore_focus()) return 0;
+      break;
+    case WM_SETFOCUS:
+      if (restore_focus()) return 0;
+      break;
     case kMsgWake:
       return 0;
     case WM_ENDSESSION:

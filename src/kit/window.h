@@ -113,6 +113,10 @@ class Window : public std::enable_shared_from_this<Window> {
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   Control* control_of(HWND child) const;
   void enable_others_again();
+  // The control that had the focus when the window was last deactivated (or disabled by a modal
+  // window) gets it back when the window is active again, as in a dialog.
+  void remember_focus();
+  bool restore_focus();
 
   WindowSpec spec_;
   HWND hwnd_ = nullptr;
@@ -120,6 +124,7 @@ class Window : public std::enable_shared_from_this<Window> {
   std::vector<Control*> order_;
   std::unique_ptr<Menu> menu_;
   std::vector<HWND> disabled_;  // windows a modal window disabled
+  HWND focus_ = nullptr;        // the control to give the focus back to
   bool destroyed_ = false;
   bool shown_ = false;  // the size handler runs for changes after the window was first shown
 };

@@ -14,3 +14,5 @@ void OPENDATA(const std::string& cPath) {
   for (const auto& t : kTables) ws.open(cPath + t.file, t.alias, dbf::Access::ReadWrite).pack();
   ws.select("PLT");
 }
+
+void RDDSYS() {}

@@ -7,3 +7,7 @@
 // afterwards, in record order. A missing or locked table is a run-time failure (rt::Failure)
 // raised after the tables before it were opened and packed.
 void OPENDATA(const std::string& cPath);
+
+// Chooses the table format: an empty procedure, as the engine has exactly one format (dBASE III
+// tables without memo fields); nothing calls it.
+void RDDSYS();

@@ -73,6 +73,7 @@ struct Dialog {
   std::optional<std::vector<ui::Check>> valid;
   std::optional<std::vector<std::string>> names;
   std::optional<std::vector<std::optional<std::string>>> errors;
+  bool confirmed = false;  // closed by a confirmation whose checks all passed
 };
 
 // A row's button: runs its handler; a returned text (without trailing blanks) replaces the row's.
@@ -282,6 +283,7 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
                                              .height = 25, .caption = buttons[0], .back = c1,
                                              .on_click = [dlg] {
                                                INPUTRECOK(dlg->answers, dlg->valid, dlg->names, dlg->errors);
+                                               if (!kit::find_window(kWindow)) dlg->confirmed = true;
                                              }});
   w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_2", .x = W - 125, .y = y + 15, .width = 110,
                                              .height = 25, .caption = buttons[1], .back = c1,
@@ -301,6 +303,10 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
   }
   w.centre(kit::Centre::Screen);
   w.activate();
+  // Closed in any other way (the system's close command after a refused confirmation, too):
+  // no answer, as after Cancel, so that a caller never takes a closed dialog for a confirmed one.
+  if (!dlg->confirmed)
+    for (auto& a : dlg->answers) a = rt::Absent{};
   return dlg->answers;
 }
 

@@ -6,6 +6,7 @@
 #include "dbf_support.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "tools/sample_data.h"
 
 using dbf::Access;
 using dbf::FieldType;
@@ -88,6 +89,44 @@ TEST_F(DbfCompat, WrittenHereReadByDbfread) {
       "del|000002||-0.01|<none>|<none>|<none>|",
   };
   EXPECT_EQ(lines, expect);
+#endif
+}
+
+TEST_F(DbfCompat, SampleTablesSayTheirCodePage) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Python readers run natively only";
+#else
+  // Read with dbfread's defaults, as a user who opens them would: the header's language-driver
+  // byte names Windows-1251, and the Russian text comes out as the engine reads it.
+  sample::write_data(folder, sample::Options{.banks = 5, .orders = 3});
+  for (const char* table : {"regpay", "payer", "recip", "kbk", "shn", "banks"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(static_cast<unsigned char>(dbftest::read_file(folder + table + ".dbf")[29]), 0xC9);
+    std::vector<std::string> lines = run_script("plain", folder + table + ".dbf");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "encoding|cp1251");
+    dbf::Table& t = ws.open(folder + table, "T", Access::ReadOnly);
+    ASSERT_EQ(lines.size(), 1 + t.count());
+    for (std::uint32_t r = 1; r <= t.count(); ++r) {
+      t.go_to(r);
+      std::vector<std::string> shown;
+      for (std::size_t at = 4;;) {
+        std::size_t bar = lines[r].find('|', at);
+        shown.push_back(lines[r].substr(at, bar == std::string::npos ? bar : bar - at));
+        if (bar == std::string::npos) break;
+        at = bar + 1;
+      }
+      ASSERT_EQ(shown.size(), t.fields().size());
+      // Every character field as dbfread shows it: trailing blanks stripped, line breaks escaped.
+      for (std::size_t f = 0; f < shown.size(); ++f) {
+        if (t.fields()[f].type != FieldType::Character) continue;
+        EXPECT_EQ(shown[f], rt::replace_all(rt::replace_all(rt::rtrim(t.get_text(t.fields()[f].name)), "\r",
+                                                              "\\r"),
+                                              "\n", "\\n"));
+      }
+    }
+    ws.close_all();
+  }
 #endif
 }
 

@@ -160,6 +160,33 @@ TEST_F(DbfTable, DeletedRecordsAreHiddenButReachableByNumber) {
   EXPECT_EQ(walk(t), (std::vector<std::string>{"a", "b", "d", "e"}));
 }
 
+TEST_F(DbfTable, OpeningStandsOnTheFirstRecordThatIsNotHidden) {
+  // Read-only tables are never packed, so a table may open with deleted records at its top.
+  struct Case {
+    std::vector<int> deleted;  // record numbers marked before the table is opened again
+    std::uint32_t first;       // where the opening stands; 4 is the end
+  };
+  const Case cases[] = {{{}, 1}, {{1}, 2}, {{1, 2}, 3}, {{2}, 1}, {{1, 2, 3}, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.deleted));
+    dbf::Table& made = make({"a", "b", "c"});
+    for (int r : c.deleted) {
+      made.go_to(static_cast<std::uint32_t>(r));
+      made.mark_deleted();
+    }
+    ws.close_all();
+    for (Access access : {Access::ReadOnly, Access::ReadWrite}) {
+      dbf::Table& t = ws.open(folder + "org", "ORG", access);
+      EXPECT_EQ(t.recno(), c.first);
+      EXPECT_FALSE(t.deleted());
+      EXPECT_EQ(t.eof(), c.first == 4);
+      EXPECT_EQ(t.visible_position(), c.first == 4 ? 0u : 1u);
+      ws.close_all();
+    }
+    std::filesystem::remove(dir_ / "org.dbf");
+  }
+}
+
 TEST_F(DbfTable, PackRemovesMarkedRecordsAndRenumbers) {
   dbf::Table& t = make({"a", "b", "c", "d"});
   t.go_to(3);
@@ -188,6 +215,53 @@ TEST_F(DbfTable, PackRemovesMarkedRecordsAndRenumbers) {
   ASSERT_EQ(bytes.size(), header + 3 * reclen + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
   EXPECT_EQ(bytes.substr(header + 2 * reclen, 7), " 000004");
+}
+
+TEST_F(DbfTable, TheLanguageDriverByteStaysThroughWritesPackAndZap) {
+  for (std::uint8_t driver : {dbf::kLanguageDriver1251, std::uint8_t{0x65}, std::uint8_t{0}}) {
+    SCOPED_TRACE(int{driver});
+    dbf::create_table(folder + "org", kOrgFields, driver);
+    // Read with the table closed: an open table is held exclusively.
+    auto byte29 = [&] {
+      ws.close_all();
+      std::string bytes = dbftest::read_file(folder + "org.dbf");
+      return bytes.size() > 29 ? static_cast<std::uint8_t>(bytes[29]) : std::uint8_t{0xEE};
+    };
+    auto open = [&]() -> dbf::Table& { return ws.open(folder + "org", "ORG", Access::ReadWrite); };
+    EXPECT_EQ(byte29(), driver);
+    dbf::Table& t = open();
+    for (const char* name : {"a", "b", "c"}) {
+      t.append();
+      t.put("NAME_S", std::string(name));
+    }
+    t.go_to(2);
+    t.mark_deleted();
+    EXPECT_EQ(byte29(), driver);
+    open().pack();
+    EXPECT_EQ(byte29(), driver);
+    open().zap();
+    EXPECT_EQ(byte29(), driver);
+  }
+}
+
+TEST_F(DbfTable, OpeningRemovesTheLeftoversOfItsOwnKilledPacks) {
+  make({"a", "b"});
+  ws.close_all();
+  const std::vector<std::string> leftovers = {"org.pack1a2b3c0.tmp", "ORG.PACK00FF1.TMP"};
+  const std::vector<std::string> others = {"other.pack1a2b3c0.tmp", "org.packing.tmp", "org.pack.tmp",
+                                           "org.pack12.tmp.bak", "org1.pack12.tmp"};
+  for (Access access : {Access::ReadWrite, Access::ReadOnly}) {
+    for (const auto& f : leftovers) dbftest::write_file(folder + f, std::string(1000, 'x'));
+    for (const auto& f : others) dbftest::write_file(folder + f, "keep");
+    ws.open(folder + "org", "ORG", access);
+    auto left = files();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = others;
+    expected.push_back("org.dbf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    ws.close_all();
+  }
 }
 
 TEST_F(DbfTable, PackWithoutDeletionsLeavesTheFileAlone) {

@@ -17,6 +17,7 @@ struct Seen {
   std::wstring title, text;
   HICON icon = nullptr;
   bool topmost = false, ok = false, yes = false, no = false, cancel = false;
+  std::wstring ok_text, yes_text, no_text;
 };
 Seen seen;
 int press = 0;
@@ -61,6 +62,9 @@ LRESULT CALLBACK on_call_ret(int code, WPARAM wp, LPARAM lp) {
       seen.yes = visible_button(box, IDYES);
       seen.no = visible_button(box, IDNO);
       seen.cancel = visible_button(box, IDCANCEL);
+      seen.ok_text = window_text(GetDlgItem(box, IDOK));
+      seen.yes_text = window_text(GetDlgItem(box, IDYES));
+      seen.no_text = window_text(GetDlgItem(box, IDNO));
       PostMessageW(box, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(box, press)));
     }
@@ -101,6 +105,14 @@ TEST(SysBoxWin32, QuestionBoxAnswersYesOrNo) {
   EXPECT_FALSE(seen.cancel);  // only Yes or No closes it
   EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_QUESTION));
   EXPECT_NE(seen.text.find(L"Продолжить"), std::wstring::npos);
+  // The buttons speak the user's language, as on the accountants' Russian Windows (the tests run
+  // Wine with a Russian locale); an access key may be marked in them.
+  auto plain = [](std::wstring t) {
+    std::erase(t, L'&');
+    return t;
+  };
+  EXPECT_EQ(plain(seen.yes_text), L"Да");
+  EXPECT_EQ(plain(seen.no_text), L"Нет");
   EXPECT_TRUE(run_box(rt::SysBox::YesNo, "", text, IDYES));
 }
 #endif

@@ -16,13 +16,15 @@ std::string question(const std::string& name) {
 }
 
 // The check as the repetition reads, each round over the whole text: the reference for the one-pass
-// check. A "]" before the first "[" ends it.
+// check. A "]" before the first "[" is passed over: the span ends at the first "]" after the "[".
 std::string reference_check(std::string w, const std::vector<std::string>& tags,
                             std::vector<std::string>& asked) {
   w = rt::replace_all(w, "fcharset0", "fcharset204");
   for (;;) {
-    auto open = w.find('['), close = w.find(']');
-    if (open == std::string::npos || close == std::string::npos || close < open) return w;
+    auto open = w.find('[');
+    if (open == std::string::npos) return w;
+    auto close = w.find(']', open);
+    if (close == std::string::npos) return w;
     std::string span = w.substr(open, close - open + 1), name;
     for (char c : span)
       if ((c >= 'A' && c <= 'Z') || c == '_') name += c;
@@ -98,13 +100,23 @@ TEST(TemplateCheck, UnknownNamesAreAskedOnce) {
   }
 }
 
-TEST(TemplateCheck, IrregularBracketsEnd) {
-  ScriptedBoxes boxes;
-  // A "]" before the first "[" ends the check; what has been normalised stays so.
-  EXPECT_EQ(CREATEBLANK("a] [NOMER] ["), "a] [NOMER] [");
-  EXPECT_EQ(CREATEBLANK("[NOMER] ] [DATA] ["), "NOMER ] [DATA] [");
-  // A "[" inside a span goes with it; the later spans are checked as the text then stands.
-  EXPECT_EQ(CREATEBLANK("[x[NOMER] [DATA]]"), "NOMER DATA]");
+TEST(TemplateCheck, AStrayClosingBracketIsPassedOverAndTheRestChecked) {
+  {
+    ScriptedBoxes boxes;
+    // The stray "]" stays as text; the spans after it are normalised, a split one joined.
+    EXPECT_EQ(CREATEBLANK("a] [NOMER] ["), "a] NOMER [");
+    EXPECT_EQ(CREATEBLANK("[NOMER] ] [DATA] ["), "NOMER ] DATA [");
+    EXPECT_EQ(CREATEBLANK("] [NO}{\\f2 MER] [KBK] [NO}{\\f2 MER] ["), "] NOMER KBK NOMER [");
+    // A "[" inside a span goes with it; the later spans are checked as the text then stands.
+    EXPECT_EQ(CREATEBLANK("[x[NOMER] [DATA]]"), "NOMER DATA]");
+    EXPECT_TRUE(boxes.shown().empty());
+  }
+  {  // an unknown name after the stray "]" is asked about; No rejects the template
+    ScriptedBoxes boxes({false});
+    EXPECT_EQ(CREATEBLANK("[NOMER] ] [SUMMA] ["), "");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, question("SUMMA"));
+  }
 }
 
 TEST(TemplateCheck, OnePassAgreesWithTheRepetition) {

@@ -3,6 +3,8 @@
 
   dbf_compat.py read TABLE    dbfread's view of TABLE: header, fields, live and deleted records
   dbf_compat.py write TABLE   a table made by python-dbf (the "dbf" package) with known contents
+  dbf_compat.py plain TABLE   dbfread with its defaults (the code page taken from the header): the
+                              encoding it chose, then every live record
 
 Output is UTF-8 text, one item per line, fields joined by "|", CR and LF shown as \\r and \\n.
 """
@@ -34,6 +36,14 @@ def read(path):
         print("del|" + "|".join(show(v) for v in record.values()))
 
 
+def plain(path):
+    import dbfread
+    table = dbfread.DBF(path)
+    print("encoding|%s" % table.encoding)
+    for record in table.records:
+        print("rec|" + "|".join(show(v) for v in record.values()))
+
+
 def write(path):
     import dbf
     table = dbf.Table(path, "ID_ORG C(6); NAME_S C(20); S_POR N(11,2); NDS_ N(4,1); "
@@ -50,4 +60,4 @@ def write(path):
 
 
 if __name__ == "__main__":
-    {"read": read, "write": write}[sys.argv[1]](sys.argv[2])
+    {"read": read, "write": write, "plain": plain}[sys.argv[1]](sys.argv[2])

@@ -6,6 +6,7 @@
 #include <functional>
 #include <objbase.h>
 #include <oleauto.h>
+#include <shlobj.h>
 
 #include "harness.h"
 #include "kit/buttonbox.h"
@@ -511,6 +512,32 @@ TEST_F(DialogTest, ARowsButtonHandlerSetsItsRowOnlyWhenItReturnsAText) {
 }
 
 
+TEST_F(DialogTest, TheRowKeepsTheKeyboardAfterItsHandlersWindowHasClosed) {
+  HWND focus_after = nullptr, row = nullptr;
+  when_active("WinMsg", [](kit::Window& box) { press(box.control("But1")); });
+  auto answers = ask_steps(
+      {[&](kit::Window& w) {
+         row = w.control("Control_02").hwnd();
+         PostMessageW(w.get<kit::ButtonBox>("Control_02").button(), BM_CLICK, 0, 0);
+       },
+       [&](kit::Window& w) {
+         focus_after = GetFocus();
+         // Typing goes on in the row.
+         post_key(GetFocus(), VK_END);
+         PostMessageW(GetFocus(), WM_CHAR, L'!', 1);
+         kit::script::post(w, [](kit::Window& w2) { press(w2.control("BUTTON_1")); });
+       }},
+      "Строка с кнопкой", std::vector<std::string>{"Первая", "С кнопкой"},
+      std::vector<Value>{std::string("a"), std::string("банк")},
+      std::vector<ui::Format>{30, ui::RowHandler([]() -> std::optional<std::string> {
+                                MSGMY(CNAMEAPP, "Окно поверх диалога", std::nullopt, 0);
+                                return std::nullopt;
+                              })});
+  EXPECT_EQ(focus_after, row) << focus_name();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(text_of(answers[1]), "банк!");
+}
+
 TEST_F(DialogTest, RowKindsAreChosenFromTheInitialValueThenTheFormat) {
   using K = ui::RowKind;
   const ui::RowHandler handler = [] { return std::nullopt; };
@@ -659,6 +686,45 @@ TEST_F(DialogTest, EveryRowKindItsPlaceAtScaleOneAndAHalfAndItsAnswer) {
   EXPECT_EQ(pressed, 1);
 }
 
+TEST_F(DialogTest, CaptionLessDialogsStartTheirRowsBelowTheTitleStrip) {
+  // Two text rows at scale 1: rows at 40 and 70, the buttons at 115, the height 100 + 55.
+  const int W = 330, H = 155;
+  for (int style : {1, 2, 7}) {
+    SCOPED_TRACE(style);
+    ask(
+        [&](kit::Window& w) {
+          EXPECT_FALSE(GetWindowLongW(w.hwnd(), GWL_STYLE) & WS_CAPTION);
+          EXPECT_EQ(w.width(), W);
+          EXPECT_EQ(w.height(), H);
+          const std::vector<std::pair<const char*, Place>> places = {
+              {"lblTit", {0, 2, W, 20}},         {"Line1", {0, 23, W, 1}},
+              {"Label_1", {20, 40, 110, 30}},    {"Control_01", {130, 40, 180, 24}},
+              {"Label_2", {20, 70, 110, 30}},    {"Control_02", {130, 70, 180, 24}},
+              {"BUTTON_1", {W - 240, 115, 110, 25}}, {"BUTTON_2", {W - 125, 115, 110, 25}}};
+          for (const auto& [name, expected] : places) EXPECT_EQ(place(w, name), expected) << name;
+          EXPECT_EQ(w.control("lblTit").text(), "Код бюджетной классификации");
+          EXPECT_EQ(client_pixel(w.hwnd(), 5, 10), rgb(ACLR[2]));
+          if (style == 1) {
+            // The frame along the edges, two pixels thick, in the third colour.
+            EXPECT_EQ(place(w, "lblW1"), (Place{0, 0, W - 2, 2}));
+            EXPECT_EQ(place(w, "lblW2"), (Place{0, 0, 2, H - 2}));
+            EXPECT_EQ(place(w, "lblW3"), (Place{0, H - 2, W - 2, 2}));
+            EXPECT_EQ(place(w, "lblW4"), (Place{W - 2, 0, 2, H}));
+            EXPECT_EQ(client_pixel(w.hwnd(), 1, 60), rgb(ACLR[2]));
+            EXPECT_EQ(client_pixel(w.hwnd(), W - 1, H - 1), rgb(ACLR[2]));
+            harness::screenshot(w.hwnd(), "inputrec-style1");
+          } else {
+            EXPECT_EQ(w.find("lblW1"), nullptr);
+            EXPECT_EQ(client_pixel(w.hwnd(), 1, 60), rgb(ACLR[1]));
+          }
+          press(w.control("BUTTON_2"));
+        },
+        "Код бюджетной классификации", std::vector<std::string>{"Наименование", "К Б К"},
+        std::vector<Value>{std::string("a"), std::string("b")}, std::vector<ui::Format>{30, 30}, std::nullopt,
+        std::nullopt, std::nullopt, style);
+  }
+}
+
 TEST_F(DialogTest, AListRowStandsBelowItsCaptionFromTwentyFiveCharacters) {
   struct Case {
     std::size_t first;
@@ -708,6 +774,18 @@ TEST_F(DialogTest, CancelAndAltF4AnswerEveryRowAbsent) {
       },
       "Код бюджетной классификации", labels, init, formats);
   EXPECT_EQ(closed, (std::vector<Value>{Absent{}, Absent{}}));
+  // Closed after a confirmation that a check refused: still no answer, as after Cancel.
+  when_active("WinMsg", [](kit::Window& box) { press(box.control("But1")); });
+  auto refused_then_closed = ask_steps(
+      {[](kit::Window& w) {
+         type(w.control("Control_01"), "набрано");
+         press(w.control("BUTTON_1"));
+       },
+       [](kit::Window&) { post_alt_f4(GetFocus()); }},
+      "Код бюджетной классификации", labels, init, formats,
+      std::vector<ui::Check>{nullptr, [] { return false; }}, std::vector<std::string>{"cOne", "cTwo"},
+      std::vector<std::optional<std::string>>{std::nullopt, "Неверный код"});
+  EXPECT_EQ(refused_then_closed, (std::vector<Value>{Absent{}, Absent{}}));
 }
 
 TEST_F(DialogTest, ACheckRefusingRowThreeOfFiveKeepsTheDialogOpenWithEveryAnswerRead) {
@@ -1330,6 +1408,32 @@ TEST_F(DialogTest, CreateLinkWritesTheShortcutOnlyThroughWScriptShell) {
   std::printf("WScript.Shell %s here\n", available ? "is available" : "is not available");
   EXPECT_EQ(made, available);
   EXPECT_EQ(harness::exists(link), available);  // nothing is written without the object
+  if (made) {
+    // The shortcut as the shell reads it back.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* sl = nullptr;
+    IPersistFile* pf = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                           reinterpret_cast<void**>(&sl))));
+    ASSERT_TRUE(SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf))));
+    ASSERT_TRUE(SUCCEEDED(pf->Load(kit::wide(link).c_str(), STGM_READ)));
+    wchar_t path[MAX_PATH] = {}, dir[MAX_PATH] = {}, desc[MAX_PATH] = {}, icon[MAX_PATH] = {};
+    int icon_index = -1, show = 0;
+    sl->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH);
+    sl->GetWorkingDirectory(dir, MAX_PATH);
+    sl->GetDescription(desc, MAX_PATH);
+    sl->GetIconLocation(icon, MAX_PATH, &icon_index);
+    sl->GetShowCmd(&show);
+    pf->Release();
+    sl->Release();
+    CoUninitialize();
+    EXPECT_EQ(rt::upper_ascii(kit::narrow(path)), rt::upper_ascii(target));
+    EXPECT_EQ(rt::upper_ascii(kit::narrow(dir)), rt::upper_ascii(folder));
+    EXPECT_EQ(kit::narrow(desc), "Платежные поручения");
+    EXPECT_EQ(rt::upper_ascii(kit::narrow(icon)), rt::upper_ascii(target));
+    EXPECT_EQ(icon_index, 0);
+    EXPECT_EQ(show, SW_SHOWNORMAL);
+  }
   // A folder that does not exist: the shortcut cannot be saved, and the call says so.
   EXPECT_FALSE(CREATELINK(folder + "\\no\\such\\folder\\x.lnk", target, Absent{}, Absent{}, target, "x"));
 }

@@ -153,6 +153,7 @@ TEST_F(KitTest, ToolButtonsMenusAndTooltipsReachTheirHandlers) {
       EXPECT_EQ(tb.layout(), (std::vector<std::string>{"Button_1", "Button_2", ""}));
       RECT r = tb.button_rect("Button_1");
       EXPECT_EQ(r.right - r.left, 85);
+      EXPECT_EQ(r.bottom - r.top, 25);
       EXPECT_EQ(w.menu()->caption("Men8"), " Выход ");
       kit::script::press_tool_button(w, "ToolBar_1", "Button_2");
       kit::script::post(w, [](kit::Window& w2) {

@@ -305,11 +305,155 @@ TEST_F(ShellTest, ARefreshReadsTheOrderTableAsItNowStands) {
   EXPECT_FALSE(current_is_deleted);
 }
 
+TEST_F(ShellTest, TheMenuColumnsAndLabelsAreLaidOutAsDefined) {
+  run_main([&](kit::Window& w) {
+    // Every pop-up's items and separators in order ("-" a separator), read from the menu bar.
+    kit::Menu& m = *w.menu();
+    const std::vector<std::vector<std::string>> popups = {
+        {"Справочник плательщиков", "Справочник получателей", "-", "Коды бюджетной классификации",
+         "Шаблоны \"Назначение платежа\""},
+        {"Men21", "Men22", "Men23", "Men24"},
+        {"Платежное поручение", "-", "Реестр платежных поручений-1", "Реестр платежных поручений-2"},
+        {"Создать архив", "Установить архив", "Удалить архив", "-", "Возврат в текущую базу"},
+        {"Men53", "Men52"},
+        {"Men81"}};
+    HMENU bar = GetMenu(w.hwnd());
+    ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(popups.size()));
+    for (std::size_t p = 0; p < popups.size(); ++p) {
+      SCOPED_TRACE(p);
+      HMENU popup = GetSubMenu(bar, static_cast<int>(p));
+      ASSERT_EQ(GetMenuItemCount(popup), static_cast<int>(popups[p].size()));
+      for (std::size_t i = 0; i < popups[p].size(); ++i) {
+        MENUITEMINFOW mi{};
+        mi.cbSize = sizeof mi;
+        mi.fMask = MIIM_FTYPE | MIIM_ID;
+        GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &mi);
+        if (popups[p][i] == "-") {
+          EXPECT_TRUE(mi.fType & MFT_SEPARATOR) << i;
+        } else {
+          EXPECT_FALSE(mi.fType & MFT_SEPARATOR) << i;
+          EXPECT_EQ(mi.wID, m.command_id(popups[p][i])) << harness::utf8(popups[p][i]);
+        }
+      }
+    }
+    // The register's columns: their alignment as the list view holds it.
+    auto& brw = register_of(w);
+    const int aligns[] = {LVCFMT_CENTER, LVCFMT_CENTER, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_LEFT};
+    for (int c = 1; c <= 6; ++c) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_FMT;
+      SendMessageW(brw.hwnd(), LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+      EXPECT_EQ(col.fmt & LVCFMT_JUSTIFYMASK, aligns[c - 1]) << c;
+    }
+    // The labels' fonts, and their colours as painted.
+    auto font_of = [](kit::Control& c) {
+      LOGFONTW lf{};
+      GetObjectW(c.font(), sizeof lf, &lf);
+      return std::make_pair(kit::narrow(lf.lfFaceName), static_cast<int>(lf.lfHeight));
+    };
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    LOGFONTW window_font{};
+    GetObjectW(w.font(), sizeof window_font, &window_font);
+    EXPECT_EQ(font_of(w.control("lblTop")), std::make_pair(std::string("Arial"), -MulDiv(12, dpi, 72)));
+    EXPECT_EQ(font_of(w.control("lblBaza")),
+              std::make_pair(kit::narrow(window_font.lfFaceName), static_cast<int>(window_font.lfHeight)));
+    kit::Picture pic = kit::capture(w.hwnd());
+    POINT origin{0, 0};
+    ClientToScreen(w.hwnd(), &origin);
+    RECT outer{};
+    GetWindowRect(w.hwnd(), &outer);
+    auto count_in = [&](kit::Control& c, std::uint32_t rgb) {
+      int n = 0;
+      for (int y = c.row(); y < c.row() + c.height(); ++y)
+        for (int x = c.col(); x < c.col() + c.width(); ++x)
+          n += pic.at(origin.x - outer.left + x, origin.y - outer.top + y) == rgb;
+      return n;
+    };
+    kit::Control& top = w.control("lblTop");
+    kit::Control& baza = w.control("lblBaza");
+    // The strip is white behind black text; the base label's text is grey (128, 128, 128) on the
+    // strip it stands over.
+    EXPECT_GT(count_in(top, 0xFFFFFFu), top.width() * top.height() / 2);
+    EXPECT_GT(count_in(top, 0x000000u), 20);
+    EXPECT_GT(count_in(baza, 0x808080u), 20);
+    EXPECT_EQ(count_in(baza, 0x000000u), 0);
+  });
+}
+
+namespace {
+
+// A key as the keyboard sends it: to the control that has the focus, whichever that is.
+void post_key_to_focus(UINT vk) {
+  PostMessageW(GetFocus(), WM_KEYDOWN, vk, 1);
+  PostMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000001);
+}
+
+int current_row() { return static_cast<int>(dbf::workspace().get("PLT").visible_position()); }
+
+}  // namespace
+
+TEST_F(ShellTest, TheRegisterKeepsTheKeyboardAfterAMessageBoxHasClosed) {
+  std::vector<int> rows;  // highlighted row and current record after each move
+  HWND focus_after_box = nullptr, register_hwnd = nullptr;
+  when_active("MainWin", [&](kit::Window& w) {
+    register_hwnd = register_of(w).hwnd();
+    EXPECT_EQ(GetFocus(), register_hwnd) << "the register starts with the focus";
+    kit::script::sequence(w, {[](kit::Window&) { post_key_to_focus(VK_DOWN); },
+                              [](kit::Window&) { post_key_to_focus(VK_DOWN); },
+                              [&](kit::Window& w2) {
+                                rows.push_back(register_of(w2).highlighted_row());
+                                rows.push_back(current_row());
+                                kit::script::choose_menu(w2, "Men21");  // a message box
+                              }});
+  });
+  when_active("WinMsg", [](kit::Window& box) { PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0); });
+  when_active("MainWin", [&](kit::Window& w) {
+    focus_after_box = GetFocus();
+    kit::script::sequence(w, {[](kit::Window&) { post_key_to_focus(VK_DOWN); },
+                              [&](kit::Window& w2) {
+                                rows.push_back(register_of(w2).highlighted_row());
+                                rows.push_back(current_row());
+                                kit::script::choose_menu(w2, "Men81");
+                              }});
+  });
+  EXPECT_EQ(kit::run(MAIN), 0);
+  EXPECT_EQ(focus_after_box, register_hwnd) << "the register has the focus again";
+  EXPECT_EQ(rows, (std::vector<int>{3, 3, 4, 4})) << "Down still moves the highlight and the order";
+}
+
+TEST_F(ShellTest, AClickBelowTheRowsLeavesTheCurrentOrderHighlighted) {
+  int highlighted = -1, current = -1;
+  when_active("MainWin", [&](kit::Window& w) {
+    auto& b = register_of(w);
+    dbf::workspace().get("PLT").go_visible(3);
+    b.refresh();
+    EXPECT_EQ(b.highlighted_row(), 3);
+    // The list view handles the click, then whatever it leaves for later.
+    kit::script::sequence(w, {[](kit::Window& w2) {
+                                auto& b2 = register_of(w2);
+                                LPARAM below = MAKELPARAM(100, b2.height() - 20);
+                                PostMessageW(b2.hwnd(), WM_MOUSEMOVE, 0, below);
+                                PostMessageW(b2.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, below);
+                                PostMessageW(b2.hwnd(), WM_LBUTTONUP, 0, below);
+                              },
+                              [](kit::Window&) {},
+                              [&](kit::Window& w2) {
+                                highlighted = register_of(w2).highlighted_row();
+                                current = current_row();
+                                kit::script::choose_menu(w2, "Men81");
+                              }});
+  });
+  EXPECT_EQ(kit::run(MAIN), 0);
+  EXPECT_EQ(highlighted, 3);
+  EXPECT_EQ(current, 3);
+}
+
 TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet) {
   const std::vector<std::string> items = {
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
-      "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24", "Создать архив",
-      "Установить архив", "Удалить архив", "Возврат в текущую базу"};
+      "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24"};
   const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
   int boxes = 0;
   for (const std::string& item : items) {

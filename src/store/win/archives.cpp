@@ -1,7 +1,212 @@
+// The archives of the data: make one from the current data, open one in place of the current
+// data, return to the current data, delete one. The file work is in the portable data store;
+// here are the dialogs, the messages, the switch of tables and the main window's register and
+// base label.
 #include "store/win/archives.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbf/dbf.h"
+#include "kit/kit.h"
+#include "rt/failure.h"
+#include "rt/text.h"
+#include "common/globals.h"
+#include "store/archive_copy.h"
+#include "store/archive_fs.h"
+#include "store/archive_rules.h"
+#include "store/opendata.h"
+#include "ui/inputrec.h"
 #include "ui/msgmy.h"
 
-void CREATEARXDATA() { NOTREADY(); }
-void SETARXDATA() { NOTREADY(); }
-void DELARXDATA() { NOTREADY(); }
-void SETDEFDATA() { NOTREADY(); }
+namespace {
+
+const char kCrLf[] = "\r\n";
+
+void say(const std::string& text) { MSGMY(CNAMEAPP, text, std::nullopt, 0); }
+
+// The archive list of the data folder as it stands now.
+std::vector<std::string> archives() {
+  return store::archive_list(store::fs::list(PATHDATA).entries);
+}
+
+// The number a list row answered; 0 when none.
+long chosen(const rt::Value& answer) {
+  if (const auto* n = std::get_if<rt::Decimal>(&answer)) return static_cast<long>(n->rescaled(0).units());
+  return 0;
+}
+
+// Asks for one archive of the list; the chosen name without surrounding blanks, or nothing when
+// the dialog was cancelled.
+std::optional<std::string> choose_archive(const std::string& title, const std::vector<std::string>& list,
+                                          const std::string& confirm) {
+  std::vector<rt::Value> answers =
+      INPUTREC(title, {"Наименование архива"}, {rt::Decimal::integer(1)}, {list}, std::nullopt, std::nullopt,
+               std::nullopt, 0, std::vector<std::string>{confirm, "Отмена"}, 1.5);
+  if (answers.empty() || rt::is_absent(answers[0])) return std::nullopt;
+  long n = chosen(answers[0]);
+  if (n < 1 || n > static_cast<long>(list.size())) return std::nullopt;
+  std::string name = rt::alltrim(list[static_cast<std::size_t>(n - 1)]);
+  // A name of blanks only would name the data folder itself.
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+// The closed dialog vanishes from the screen: the windows of this thread paint what is pending.
+// Nothing else waiting in the queue (a click, a key) runs in the middle of a switch of base.
+BOOL CALLBACK paint_window(HWND hwnd, LPARAM) {
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return TRUE;
+}
+void paint_pending() { EnumThreadWindows(GetCurrentThreadId(), paint_window, 0); }
+
+// The register reads the order table again, from its first order, in record order.
+void refresh_register() {
+  if (dbf::Table* plt = dbf::workspace().find("PLT")) plt->go_top();
+  if (kit::Window* main = kit::find_window("MainWin"))
+    if (kit::Control* brw = main->find("BrwSP")) brw->refresh();
+}
+
+void set_base_label(const std::string& text) {
+  if (kit::Window* main = kit::find_window("MainWin"))
+    if (kit::Control* label = main->find("lblBaza")) label->set_text(text);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+}  // namespace
+
+void CREATEARXDATA() {
+  rt::Proc proc("CREATEARXDATA");
+  // 1. Not while an archive is open.
+  if (LPROSHL) {
+    say(std::string("Перенос данных  в архив невозможен!") + kCrLf + "Вы работаете с архивом.");
+    return;
+  }
+  // 2. The name and whether the orders leave the current data.
+  std::vector<rt::Value> answers = INPUTREC(
+      "Перенос данных в архив", {"Наименование архива", "Удалить текущие данные"},
+      {std::string(), rt::Decimal::integer(2)}, {100, std::vector<std::string>{"Да", "Нет"}}, std::nullopt,
+      std::nullopt, std::nullopt, 0, std::vector<std::string>{"Сохранить", "Отмена"}, 1.5);
+  if (answers.size() < 2 || rt::is_absent(answers[0])) return;
+  // 3. A name is needed.
+  const std::string* typed = std::get_if<std::string>(&answers[0]);
+  if (!typed || rt::alltrim(*typed).empty()) {
+    say("Отсутствует наименование архива.");
+    return;
+  }
+  const bool empty_orders = chosen(answers[1]) == 1;
+  // 4. The folder's name, directly in the data folder.
+  const std::string name = store::archive_name(*typed);
+  const std::string folder = PATHDATA + name;
+  // 5. A new folder, never an existing one.
+  store::fs::Result made =
+      store::fs::exists(folder) ? store::fs::Result{store::fs::Outcome::Exists, {}} : store::fs::make_folder(folder);
+  if (made.outcome == store::fs::Outcome::Exists) {
+    say("Архив уже есть !");
+    return;
+  }
+  if (made.outcome != store::fs::Outcome::Done) {
+    say("Архив не создан: не удалось создать папку " + name + kCrLf + "(" + made.error + ").");
+    return;
+  }
+  // 6. The dialog vanishes; the tables close, so that their files can be copied as they stand.
+  paint_pending();
+  dbf::workspace().close_all();
+  // 7. The copy. With the orders to be emptied, every copy is on the disk before they are.
+  store::CopyReport copy = store::copy_into_archive(PATHDATA, folder, empty_orders);
+  // 8. The current data again, packed.
+  OPENDATA(PATHDATA);
+  // 9. The orders leave the current data only when their table is whole in the archive.
+  const bool emptied = !copy.failed && empty_orders && copy.order_table_copied();
+  if (emptied) dbf::workspace().get("PLT").zap();
+  // 10. The register shows the current data in record order.
+  refresh_register();
+  // 11. What became of it.
+  if (copy.failed) {
+    std::string text = "Архив не создан: ";
+    text += copy.failed_file.empty() ? "не удалось прочитать папку данных"
+                                     : "не удалось скопировать файл " + copy.failed_file;
+    text += std::string(kCrLf) + "(" + copy.error + ")." + kCrLf + "Текущие данные не изменены.";
+    if (copy.folder_left) text += std::string(kCrLf) + "Папка " + name + " осталась: удалите ее.";
+    say(text);
+    return;
+  }
+  if (!copy.skipped.empty()) {
+    std::string text = std::string("Архив создан не полностью.") + kCrLf +
+                       "Не скопированы файлы, занятые другой программой:" + kCrLf + joined(copy.skipped);
+    if (empty_orders && !emptied) text += std::string(kCrLf) + "Платежные поручения не удалены из текущей базы.";
+    say(text);
+    return;
+  }
+  say("Архив создан");
+}
+
+void SETARXDATA() {
+  rt::Proc proc("SETARXDATA");
+  // 1. The archives there are.
+  std::vector<std::string> list = archives();
+  if (list.empty()) {
+    say("Архивные базы отсутствуют.");
+    return;
+  }
+  // 2. Which one.
+  std::optional<std::string> name = choose_archive("Установка архивных данных", list, "Устновить");
+  if (!name) return;
+  // An archive that lacks a working table is refused while the open base is still open.
+  const std::string folder = PATHDATA + *name + "\\";
+  store::fs::Listing listing = store::fs::list(folder);
+  std::vector<std::string> missing = listing.ok ? store::missing_tables(listing.entries) : store::working_table_files();
+  if (!missing.empty()) {
+    say("Архив " + *name + " не может быть установлен:" + kCrLf +
+        (missing.size() == 1 ? "в нем нет таблицы " : "в нем нет таблиц ") + joined(missing) + ".");
+    return;
+  }
+  // 3.-5. The switch.
+  paint_pending();
+  dbf::workspace().close_all();
+  LPROSHL = true;
+  OPENDATA(folder);
+  // 6.-7. The register and the base label name the archive.
+  refresh_register();
+  set_base_label("( Архивная база - " + *name + " )");
+}
+
+void SETDEFDATA() {
+  rt::Proc proc("SETDEFDATA");
+  if (!LPROSHL) return;
+  dbf::workspace().close_all();
+  LPROSHL = false;
+  OPENDATA(PATHDATA);
+  refresh_register();
+  set_base_label("( Текущая база )");
+}
+
+void DELARXDATA() {
+  rt::Proc proc("DELARXDATA");
+  std::vector<std::string> list = archives();
+  if (list.empty()) {
+    say("Архивные базы отсутствуют.");
+    return;
+  }
+  if (LPROSHL) {
+    say("Установите текущую базу!");
+    return;
+  }
+  std::optional<std::string> name = choose_archive("Удаление архивных данных", list, "Удалить");
+  if (!name) return;
+  // Only a folder that is an archive is ever deleted.
+  bool listed = false;
+  for (const std::string& a : archives()) listed = listed || store::same_file_name(a, *name);
+  if (!listed) return;
+  if (MSGMY(CNAMEAPP, "Удалить архив " + *name + "?", std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
+  // Whatever stays (a file held or read-only, a hidden file, a sub-folder, a link) is not reported.
+  store::delete_archive(PATHDATA + *name);
+}

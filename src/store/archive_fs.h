@@ -1,0 +1,53 @@
+// The file work of the archives, over the platform: a folder's listing with its attributes,
+// making a folder, copying a file with its checks, and deleting only what really lies in a
+// folder. A Win32 implementation and a POSIX one (where an advisory lock, as the table engine
+// takes it, stands for a file held open by another program). Paths are the program's
+// Windows-1251 text; none of these functions throws.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/archive_rules.h"
+
+namespace store::fs {
+
+// The entries of a folder in the order the file system lists them, "." and ".." left out, hidden
+// and system entries included (with their attributes). An entry is a link when it is a reparse
+// point or symbolic link, or when it resolves to a place other than folder + its name.
+// `ok` is false when the folder cannot be listed.
+struct Listing {
+  bool ok = false;
+  std::string error;
+  std::vector<DirEntry> entries;
+};
+Listing list(const std::string& folder);
+
+bool exists(const std::string& path);  // a file or a folder, in any letter case where Windows says so
+
+enum class Outcome { Done, Exists, Busy, Failed };
+struct Result {
+  Outcome outcome = Outcome::Failed;
+  std::string error;  // for Failed (and Busy): the system's reason, in Russian
+};
+
+// Makes one folder (its parent must exist): Done, Exists (a file or folder of that name is
+// there) or Failed.
+Result make_folder(const std::string& path);
+
+// Copies the file `from` into the new file `to` (which must not exist): Done when every byte of
+// the source is in the copy; Busy when another program holds the source so that it cannot be
+// read (nothing is left at `to`); Failed on any other fault (the disk is full...), with nothing
+// left at `to`. With `durable`, the copy is on the disk when Done is returned.
+Result copy_file(const std::string& from, const std::string& to, bool durable);
+
+// Deletes the plain file `name` of `folder` when it really lies there: not a folder, not a link,
+// and resolving to folder + name. False when it was left (for any reason).
+bool remove_own_file(const std::string& folder, const std::string& name);
+// Removes an empty folder; false when it is not empty or cannot be removed.
+bool remove_folder(const std::string& path);
+
+// Joins a folder (with or without its trailing separator) and a name.
+std::string join(const std::string& folder, const std::string& name);
+
+}  // namespace store::fs

@@ -1,0 +1,225 @@
+// Win32 side of the archives' file work. Under Wine a Unix symbolic link is listed as a plain
+// file or folder without the reparse-point attribute, and deleting it deletes what it points to:
+// every entry is therefore also resolved (GetFinalPathNameByHandleW) and compared with the place
+// where it is listed.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <memory>
+
+#include "rt/text.h"
+#include "store/archive_fs.h"
+
+namespace store::fs {
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+  std::u16string u = rt::to_utf16(text);
+  return std::wstring(u.begin(), u.end());
+}
+
+std::string narrow(const wchar_t* w) {
+  std::u16string u;
+  for (; *w; ++w) u.push_back(static_cast<char16_t>(*w));
+  return rt::from_utf16(u);
+}
+
+std::string reason(DWORD err) {
+  switch (err) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "на диске нет места";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return "нет доступа";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "папка или файл не найдены";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "файл занят другой программой";
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_NAME: return "слишком длинное или недопустимое имя";
+    default: return "системная ошибка " + std::to_string(err);
+  }
+}
+
+Result failed(DWORD err) { return Result{Outcome::Failed, reason(err)}; }
+
+bool busy(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
+
+struct Handle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  explicit Handle(HANDLE handle) : h(handle) {}
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
+// The final path of an open handle, or empty.
+std::wstring final_path(HANDLE h) {
+  std::wstring buf(600, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+  if (n >= buf.size()) {
+    buf.assign(n + 1, L'\0');
+    n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+  }
+  if (n == 0 || n >= buf.size()) return {};
+  buf.resize(n);
+  return buf;
+}
+
+// Opens the entry itself (a link is not followed where Windows can help it), for reading its
+// attributes only or with `access` more.
+HANDLE open_entry(const std::wstring& path, DWORD access) {
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                     nullptr);
+}
+
+std::wstring folder_final_path(const std::string& folder) {
+  Handle h(open_entry(wide(folder), 0));
+  return h.ok() ? final_path(h.h) : std::wstring();
+}
+
+bool same_path(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
+// True when the open entry is a reparse point or does not resolve to `expected`.
+bool elsewhere(HANDLE h, const std::wstring& expected) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return true;
+  std::wstring real = final_path(h);
+  return expected.empty() || real.empty() || !same_path(real, expected);
+}
+
+}  // namespace
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  char last = folder.back();
+  return last == '/' || last == '\\' ? folder + name : folder + "\\" + name;
+}
+
+Listing list(const std::string& folder) {
+  Listing out;
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileExW(wide(join(folder, "*")).c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
+                              nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (f == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND) out.ok = true;
+    else out.error = reason(err);
+    return out;
+  }
+  std::wstring here = folder_final_path(folder);
+  do {
+    std::string name = narrow(fd.cFileName);
+    if (name == "." || name == "..") continue;
+    DWORD a = fd.dwFileAttributes;
+    DirEntry e;
+    e.name = name;
+    e.folder = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.read_only = (a & FILE_ATTRIBUTE_READONLY) != 0;
+    e.hidden = (a & FILE_ATTRIBUTE_HIDDEN) != 0;
+    e.system = (a & FILE_ATTRIBUTE_SYSTEM) != 0;
+    e.archive = (a & FILE_ATTRIBUTE_ARCHIVE) != 0;
+    e.link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!e.link) {
+      Handle h(open_entry(wide(join(folder, name)), 0));
+      if (h.ok()) e.link = elsewhere(h.h, here.empty() ? here : here + L"\\" + fd.cFileName);
+    }
+    out.entries.push_back(std::move(e));
+  } while (FindNextFileW(f, &fd));
+  FindClose(f);
+  out.ok = true;
+  return out;
+}
+
+bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+Result make_folder(const std::string& path) {
+  if (CreateDirectoryW(wide(path).c_str(), nullptr)) return Result{Outcome::Done, {}};
+  DWORD err = GetLastError();
+  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return Result{Outcome::Exists, {}};
+  return failed(err);
+}
+
+Result copy_file(const std::string& from, const std::string& to, bool durable) {
+  Handle in(CreateFileW(wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!in.ok()) {
+    DWORD err = GetLastError();
+    return busy(err) ? Result{Outcome::Busy, reason(err)} : failed(err);
+  }
+  std::wstring target = wide(to);
+  Outcome kind = Outcome::Failed;
+  DWORD err = 0;
+  {
+    Handle out(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_SEQUENTIAL_SCAN,
+                           nullptr));
+    if (!out.ok()) return failed(GetLastError());
+    constexpr DWORD kChunk = 1 << 20;
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    unsigned long long total = 0;
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(in.h, buffer.get(), kChunk, &got, nullptr)) {
+        err = GetLastError();
+        if (busy(err)) kind = Outcome::Busy;
+        break;
+      }
+      if (got == 0) {
+        LARGE_INTEGER size;
+        if (!GetFileSizeEx(in.h, &size)) err = GetLastError();
+        else if (static_cast<unsigned long long>(size.QuadPart) != total) err = ERROR_READ_FAULT;
+        else if (durable && !FlushFileBuffers(out.h)) err = GetLastError();
+        else kind = Outcome::Done;
+        break;
+      }
+      DWORD put = 0;
+      if (!WriteFile(out.h, buffer.get(), got, &put, nullptr)) {
+        err = GetLastError();
+        break;
+      }
+      if (put != got) {
+        err = ERROR_DISK_FULL;
+        break;
+      }
+      total += got;
+    }
+    if (kind == Outcome::Done) {
+      HANDLE written = out.h;
+      out.h = INVALID_HANDLE_VALUE;
+      if (!CloseHandle(written)) {
+        err = GetLastError();
+        kind = Outcome::Failed;
+      }
+    }
+  }
+  if (kind == Outcome::Done) return Result{Outcome::Done, {}};
+  DeleteFileW(target.c_str());
+  return Result{kind, reason(err)};
+}
+
+bool remove_own_file(const std::string& folder, const std::string& name) {
+  std::wstring here = folder_final_path(folder);
+  if (here.empty()) return false;
+  Handle h(open_entry(wide(join(folder, name)), DELETE | FILE_READ_ATTRIBUTES));
+  if (!h.ok()) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(h.h, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  if (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+  if (elsewhere(h.h, here + L"\\" + wide(name))) return false;
+  FILE_DISPOSITION_INFO dispose{TRUE};
+  return SetFileInformationByHandle(h.h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
+}
+
+bool remove_folder(const std::string& path) { return RemoveDirectoryW(wide(path).c_str()) != 0; }
+
+}  // namespace store::fs
+#endif
