@@ -4,6 +4,7 @@
 // verb. The RTF association of the test prefix points at the recorder program, which writes down
 // the file, the show command and the folder it was given. Every document written is also kept in
 // the build folder with the texts its reader must show, for the LibreOffice check.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -136,6 +137,20 @@ class DocumentsTest : public harness::KitTest {
       Sleep(50);
     }
     return lines;
+  }
+
+  // The files opened, in name order: each is opened by a recorder process of its own, and the
+  // processes may write their lines in any order.
+  std::vector<std::string> opened_names(std::size_t n) {
+    std::vector<std::string> names;
+    for (const Opened& o : opened_files(n)) names.push_back(rt::upper_ascii(o.file));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::vector<std::string> upper(std::vector<std::string> names) {
+    for (auto& n : names) n = rt::upper_ascii(n);
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   static std::string contents(const std::string& path) { return documents::read_file_text(path); }
@@ -312,11 +327,8 @@ TEST_F(DocumentsTest, RegistersOfAPeriodInTheRegistersOrder) {
   });
   EXPECT_TRUE(written_before_queued_step);
   ASSERT_EQ(rows.size(), 4u);
-  const auto opened = opened_files(2);
-  ASSERT_EQ(opened.size(), 2u);
-  EXPECT_TRUE(rt::iequal_ascii(opened[0].file, PATHDOC + "RSTR1.rtf")) << opened[0].file;
-  EXPECT_TRUE(rt::iequal_ascii(opened[1].file, PATHDOC + "RSTR2.rtf")) << opened[1].file;
-  for (const auto& o : opened) EXPECT_EQ(o.show, SW_SHOW);
+  EXPECT_EQ(opened_names(2), upper({PATHDOC + "RSTR1.rtf", PATHDOC + "RSTR2.rtf"}));
+  for (const auto& o : opened_files(2)) EXPECT_EQ(o.show, SW_SHOW);
 
   std::vector<std::string> e1 = {"Реестр платежных поручений", "За период 15.01.2026 - 02.03.2026 года",
                                  "№ пп", "Номер", "Дата", "Получатель", "Назначение платежа", "Сумма"};
@@ -425,10 +437,7 @@ TEST_F(DocumentsTest, RegisterOfOnePayerAndOfOneRecipient) {
   });
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0].position, "2") << "numbered among all the payer's orders";
-  const auto opened = opened_files(2);
-  ASSERT_EQ(opened.size(), 2u);
-  EXPECT_TRUE(rt::iequal_ascii(opened[0].file, payer_file)) << opened[0].file;
-  EXPECT_TRUE(rt::iequal_ascii(opened[1].file, recip_file)) << opened[1].file;
+  EXPECT_EQ(opened_names(2), upper({payer_file, recip_file}));
   EXPECT_GT(contents(recip_file).size(), 1000u);
   std::vector<std::string> e = {"Реестр платежных поручений", "Плательщик: " + payer_name,
                                 "За период с 15.01.2026 по 31.12.2026 года", "№", "Номер", "Дата",
@@ -500,7 +509,5 @@ TEST_F(DocumentsTest, FromTheMainWindowsMenuInTheRegistersSortAndSelection) {
   }
   EXPECT_EQ(highlighted_number, "11");
   EXPECT_TRUE(harness::exists(PATHDOC + "Pay-" + highlighted_number + ".rtf"));
-  const auto opened = opened_files(2);
-  ASSERT_EQ(opened.size(), 2u);
-  EXPECT_TRUE(rt::iequal_ascii(opened[1].file, PATHDOC + "Pay-11.rtf")) << opened[1].file;
+  EXPECT_EQ(opened_names(2), upper({PATHDOC + "Pay-11.rtf", PATHDOC + "RSTR1.rtf"}));
 }
