@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the program's own artwork: the icon MAIN, the 24x24 tool-bar bitmaps ADD, EDIT,
-DEL and COPY, the about window's 48x48 picture ICO (a PNG) and the hand pointer MINIGUI_FINGER
-of its web link (a cursor with its hot spot at the fingertip, 6, 0). Writes main.ico, *.bmp,
-about.png and finger.cur beside this script; the build uses the files as they are committed
-(only windres is needed). Run again after changing the drawing."""
+DEL and COPY, the button bitmaps SEL, OK16 and NO16, the payment-order blank PLT (plt.png,
+drawn with Pillow and the Liberation fonts), the about window's 48x48 picture ICO (a PNG) and the
+hand pointer MINIGUI_FINGER of its web link (a cursor with its hot spot at the fingertip, 6, 0).
+Writes main.ico, *.bmp, plt.png, about.png and finger.cur beside this script; the build uses the
+files as they are committed (only windres is needed). Run again after changing the drawing."""
 import struct
 import os
 import zlib
@@ -84,6 +85,99 @@ def bitmap_copy():
     page(c, 2, 1, 14, 16)
     page(c, 8, 6, 20, 22)
     return c
+
+
+def bitmap_sel():
+    # A small pointing hand-like arrow: "choose from the book".
+    c = Canvas(16, 10, KEY)
+    for i in range(5):
+        c.line(1 + i, 5 - i, 1 + i, 4 + i, (30, 80, 160))
+    c.rect(6, 3, 14, 6, (30, 80, 160))
+    c.rect(7, 4, 13, 5, (110, 160, 230))
+    return c
+
+
+def bitmap_ok16():
+    c = Canvas(16, 16, KEY)
+    c.line(2, 8, 6, 12, (20, 140, 40), 3)
+    c.line(6, 12, 13, 3, (20, 140, 40), 3)
+    return c
+
+
+def bitmap_no16():
+    c = Canvas(16, 16, KEY)
+    c.line(3, 3, 12, 12, (200, 20, 20), 3)
+    c.line(12, 3, 3, 12, (200, 20, 20), 3)
+    return c
+
+
+PLT_GROUND = (209, 225, 247)
+PLT_INK = (5, 10, 35)
+FONTS = '/usr/share/fonts/truetype/liberation/'
+
+
+def blank_plt():
+    """The upper part of a bank payment-order form, 745 x 433, in 16 colours: rules and captions
+    in dark blue on light blue. Coordinates are the picture's own pixels."""
+    from PIL import Image, ImageDraw, ImageFont
+    img = Image.new('RGB', (745, 433), PLT_GROUND)
+    d = ImageDraw.Draw(img)
+
+    def hline(y, x0, x1, thick=1):
+        d.rectangle((x0, y, x1, y + thick - 1), fill=PLT_INK)
+
+    def vline(x, y0, y1, thick=1):
+        d.rectangle((x, y0, x + thick - 1, y1), fill=PLT_INK)
+
+    def dashed(y, x0, x1):
+        for x in range(x0, x1 + 1, 6):
+            d.rectangle((x, y, min(x + 3, x1), y), fill=PLT_INK)
+
+    def text(x, y, s, font):
+        # The text's ink starts at its top-left corner x, y.
+        left, top, _, _ = d.textbbox((0, 0), s, font=font)
+        d.text((x - left, y - top), s, font=font, fill=PLT_INK)
+
+    for y in (45, 168, 339):
+        hline(y, 10, 738, 2)
+    hline(268, 437, 738, 2)
+    for x in (437, 499):
+        vline(x, 45, 340, 2)
+    for x in (572, 656):
+        vline(x, 268, 340)
+    hline(81, 437, 738)
+    hline(112, 10, 500)
+    for y in (139, 198):
+        hline(y, 437, 500)
+    hline(227, 10, 500)
+    hline(228, 10, 438)
+    for y in (294, 318):
+        hline(y, 437, 500)
+        hline(y, 572, 656)
+    dashed(64, 10, 437)
+    dashed(251, 10, 437)
+    vline(218, 46, 64)
+    vline(218, 228, 251)
+
+    title = ImageFont.truetype(FONTS + 'LiberationSans-Bold.ttf', 15)
+    small = ImageFont.truetype(FONTS + 'LiberationSans-Regular.ttf', 11)
+    text(22, 21, 'ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №', title)
+    for x, y, s in ((27, 49, 'ИНН'), (228, 49, 'КПП'), (450, 58, 'Сумма'), (453, 92, 'Сч.№'),
+                    (23, 99, 'Плательщик'), (455, 114, 'БИК'), (453, 148, 'Сч.№'),
+                    (23, 155, 'Банк плательщика'), (457, 172, 'БИК'), (453, 207, 'Сч.№'),
+                    (23, 214, 'Банк получателя'), (27, 231, 'ИНН'), (228, 231, 'КПП'),
+                    (453, 243, 'Сч.№'), (447, 276, 'Вид.оп.'), (583, 276, 'Срок.плат.'),
+                    (450, 301, 'Наз.пл'), (584, 301, 'Очер.плат'), (23, 326, 'Получатель'),
+                    (459, 326, 'Код'), (588, 326, 'Рез.поле')):
+        text(x, y, s, small)
+
+    # Sixteen colours: the ground, the ink and the shades between them that smoothed text needs.
+    palette = []
+    for i in range(16):
+        palette += [round(PLT_GROUND[k] + (PLT_INK[k] - PLT_GROUND[k]) * i / 15) for k in range(3)]
+    pal = Image.new('P', (1, 1))
+    pal.putpalette(palette)
+    return img.quantize(palette=pal, dither=Image.Dither.NONE)
 
 
 def icon_main(size):
@@ -252,6 +346,10 @@ if __name__ == '__main__':
     write_bmp(bitmap_edit(), 'edit.bmp')
     write_bmp(bitmap_del(), 'del.bmp')
     write_bmp(bitmap_copy(), 'copy.bmp')
+    write_bmp(bitmap_sel(), 'sel.bmp')
+    write_bmp(bitmap_ok16(), 'ok16.bmp')
+    write_bmp(bitmap_no16(), 'no16.bmp')
+    blank_plt().save(os.path.join(HERE, 'plt.png'), bits=4, optimize=True)
     write_ico([icon_main(16), icon_main(32), icon_main(48)], 'main.ico')
     write_png(picture_about(), 'about.png')
     write_cur(cursor_finger(), 6, 0, 'finger.cur')

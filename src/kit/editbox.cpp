@@ -1,5 +1,7 @@
 #include "kit/editbox.h"
 
+#include "kit/window.h"
+
 namespace kit {
 
 EditBox::EditBox(Window& window, const EditBoxSpec& def) : Control(window, def.name), spec_(def) {
@@ -13,9 +15,19 @@ void EditBox::create() {
     case EditScroll::Vertical: style |= WS_VSCROLL | ES_AUTOVSCROLL; break;
     case EditScroll::None: style |= ES_AUTOVSCROLL; break;
   }
-  HWND h = create_child(L"EDIT", spec_.text, style, WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width,
+  HWND h = create_child(L"EDIT", "", style, WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width,
                         spec_.height);
   SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
+  set_text(spec_.text);
+}
+
+bool EditBox::pretranslate(MSG& msg) {
+  if (!spec_.tab_moves_focus || msg.wParam != VK_TAB || (GetKeyState(VK_CONTROL) & 0x8000)) return false;
+  if (msg.message == WM_CHAR) return true;  // no tab character is typed
+  if (msg.message != WM_KEYDOWN) return false;
+  const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if (HWND next = GetNextDlgTabItem(window().hwnd(), hwnd(), back ? TRUE : FALSE)) SetFocus(next);
+  return true;
 }
 
 int EditBox::limit() const { return static_cast<int>(SendMessageW(hwnd(), EM_GETLIMITTEXT, 0, 0)); }

@@ -15,12 +15,15 @@ struct EditBoxSpec {
   int limit = 64738;
   EditScroll scroll = EditScroll::Vertical;
   Font font;
+  // Tab (Shift+Tab) moves to the next (previous) control instead of being typed.
+  bool tab_moves_focus = false;
 };
 
 class EditBox : public Control {
  public:
   EditBox(Window& window, const EditBoxSpec& def);
   void create() override;
+  bool pretranslate(MSG& msg) override;
   int limit() const;
 
  private:

@@ -78,6 +78,7 @@ Image::Image(Window& window, const ImageSpec& def) : Control(window, def.name), 
 
 Image::~Image() {
   if (bitmap_) DeleteObject(bitmap_);
+  if (stretched_) DeleteObject(stretched_);
 }
 
 void Image::create() {
@@ -118,15 +119,35 @@ void Image::paint(HDC dc, const RECT& r) {
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bitmap_);
   if (spec_.stretch) {
-    int mode = SetStretchBltMode(dc, HALFTONE);
-    StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, image_w_, image_h_, SRCCOPY);
-    SetStretchBltMode(dc, mode);
+    // Stretched once to the control's size and kept, so that every paint, also a transparent
+    // label's paint of the part under it, shows the same pixels at the same places.
+    const int w = width(), h = height();
+    if (!stretched_ || stretched_w_ != w || stretched_h_ != h) {
+      if (stretched_) DeleteObject(stretched_);
+      stretched_ = CreateCompatibleBitmap(dc, w, h);
+      stretched_w_ = w;
+      stretched_h_ = h;
+      HDC to = CreateCompatibleDC(dc);
+      HGDIOBJ old_to = SelectObject(to, stretched_);
+      SetStretchBltMode(to, HALFTONE);
+      SetBrushOrgEx(to, 0, 0, nullptr);
+      StretchBlt(to, 0, 0, w, h, mem, 0, 0, image_w_, image_h_, SRCCOPY);
+      SelectObject(to, old_to);
+      DeleteDC(to);
+    }
+    SelectObject(mem, stretched_);
+    BitBlt(dc, r.left, r.top, std::min<int>(w, r.right - r.left), std::min<int>(h, r.bottom - r.top), mem, 0, 0,
+           SRCCOPY);
   } else {
     BitBlt(dc, r.left, r.top, std::min<int>(image_w_, r.right - r.left), std::min<int>(image_h_, r.bottom - r.top),
            mem, 0, 0, SRCCOPY);
   }
   SelectObject(mem, old);
   DeleteDC(mem);
+}
+
+void Image::send_to_back() {
+  SetWindowPos(hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool Image::on_draw_item(DRAWITEMSTRUCT* dis) {

@@ -23,6 +23,10 @@ class Image : public Control {
   void create() override;
   bool on_draw_item(DRAWITEMSTRUCT* dis) override;
   void paint_into(HDC dc, POINT origin) override;
+  // Beneath every other control of the window. Windows puts each new control beneath those made
+  // before it, so a window whose image lies under controls made after it calls this once they
+  // are made.
+  void send_to_back();
   // The picture's own size; 0 x 0 when the resource could not be read.
   int image_width() const { return image_w_; }
   int image_height() const { return image_h_; }
@@ -32,6 +36,8 @@ class Image : public Control {
 
   ImageSpec spec_;
   HBITMAP bitmap_ = nullptr;  // composed over the window's background colour
+  HBITMAP stretched_ = nullptr;  // bitmap_ stretched to the control's size, made at the first paint
+  int stretched_w_ = 0, stretched_h_ = 0;
   int image_w_ = 0, image_h_ = 0;
 };
 

@@ -8,7 +8,7 @@ TextBox::TextBox(Window& window, const TextBoxSpec& def) : Control(window, def.n
 
 void TextBox::create() {
   DWORD style = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (spec_.password ? ES_PASSWORD : 0);
-  HWND h = create_child(L"EDIT", spec_.text, style, WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width,
+  HWND h = create_child(L"EDIT", spec_.text, style, spec_.border ? WS_EX_CLIENTEDGE : 0, spec_.x, spec_.y, spec_.width,
                         spec_.height);
   SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
 }

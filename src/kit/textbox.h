@@ -1,5 +1,6 @@
 // A one-line text box: the text exactly as typed (trailing blanks included), at most `limit`
-// characters typed; optionally a password box that shows every character as a dot.
+// characters typed; optionally a password box that shows every character as a dot, and optionally
+// without a border.
 #pragma once
 #include <functional>
 
@@ -14,6 +15,7 @@ struct TextBoxSpec {
   int limit = 255;
   bool password = false;
   Font font;
+  bool border = true;
 };
 
 class TextBox : public Control {

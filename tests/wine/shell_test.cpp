@@ -405,10 +405,11 @@ TEST_F(ShellTest, TheRegisterKeepsTheKeyboardAfterAMessageBoxHasClosed) {
                               [&](kit::Window& w2) {
                                 rows.push_back(register_of(w2).highlighted_row());
                                 rows.push_back(current_row());
-                                kit::script::choose_menu(w2, "Men21");  // a message box
+                                kit::script::choose_menu(w2, "Men23");  // the deletion question
                               }});
   });
-  when_active("WinMsg", [](kit::Window& box) { PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0); });
+  // "Нет": nothing is deleted.
+  when_active("WinMsg", [](kit::Window& box) { PostMessageW(box.control("But2").hwnd(), BM_CLICK, 0, 0); });
   when_active("MainWin", [&](kit::Window& w) {
     focus_after_box = GetFocus();
     kit::script::sequence(w, {[](kit::Window&) { post_key_to_focus(VK_DOWN); },
@@ -453,8 +454,7 @@ TEST_F(ShellTest, AClickBelowTheRowsLeavesTheCurrentOrderHighlighted) {
 TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet) {
   const std::vector<std::string> items = {
       "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
-      "Шаблоны \"Назначение платежа\"", "Men21", "Men22", "Men23", "Men24"};
-  const std::vector<std::string> buttons = {"Button_1", "Button_2", "Button_3", "Button_4"};
+      "Шаблоны \"Назначение платежа\""};
   int boxes = 0;
   for (const std::string& item : items) {
     when_active("MainWin", [item](kit::Window& w) { kit::script::choose_menu(w, item); });
@@ -465,16 +465,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
       PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0);
     });
   }
-  for (const std::string& button : buttons) {
-    when_active("MainWin", [button](kit::Window& w) {
-      kit::script::press_tool_button(w, "ToolBar_1", button);
-    });
-    when_active("WinMsg", [&](kit::Window& box) {
-      EXPECT_EQ(box.control("lblMess").text(), "Функция пока недоступна.");
-      ++boxes;
-      PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0);
-    });
-  }
+  // The tool bar's four buttons are the order window's, deleting and copying: they work.
   std::vector<std::string> opened_before_exit;
   int code = run_main([&](kit::Window& w) {
     // The menu as the user reads it.
@@ -497,7 +488,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, static_cast<int>(items.size() + buttons.size()));
+  EXPECT_EQ(boxes, static_cast<int>(items.size()));
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }
 

@@ -1,0 +1,775 @@
+// The payment-order window, saving and deleting orders, driven under Wine: MAIN runs in this
+// process over the sample data in a scratch program folder; the main window's menu opens the
+// order window, scripted steps type into it as the keyboard does and press its buttons, and the
+// order table is read back afterwards.
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "dbf/dbf.h"
+#include "harness.h"
+#include "kit/combo.h"
+#include "kit/datebox.h"
+#include "kit/datepicker.h"
+#include "kit/editbox.h"
+#include "kit/flatbutton.h"
+#include "kit/maskedit.h"
+#include "kit/numedit.h"
+#include "kit/image.h"
+#include "kit/textbox.h"
+#include "rt/text.h"
+#include "shell/shell.h"
+#include "tools/sample_data.h"
+
+using kit::script::when_active;
+using rt::Date;
+using rt::Decimal;
+
+namespace {
+
+// Types a text (Windows-1251) into a control as the keyboard does, one character at a time.
+void type(kit::Control& c, const std::string& text) {
+  for (wchar_t ch : kit::wide(text)) SendMessageW(c.hwnd(), WM_CHAR, ch, 1);
+}
+void press(kit::Control& button) { PostMessageW(button.hwnd(), BM_CLICK, 0, 0); }
+void key(HWND h, UINT vk) {
+  PostMessageW(h, WM_KEYDOWN, vk, 1);
+  PostMessageW(h, WM_KEYUP, vk, 0xC0000001);
+}
+
+std::string focus_name() {
+  HWND f = GetFocus();
+  kit::Control* c = kit::control_from_hwnd(f);
+  if (!c) c = kit::control_from_hwnd(GetParent(f));
+  return c ? c->name() : "(none)";
+}
+
+struct Place {
+  int x, y, w, h;
+  friend bool operator==(const Place&, const Place&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const Place& p) {
+    return o << "(" << p.x << ", " << p.y << ", " << p.w << " x " << p.h << ")";
+  }
+};
+Place place(kit::Window& w, std::string_view name) {
+  kit::Control& c = w.control(name);
+  return {c.col(), c.row(), c.width(), c.height()};
+}
+
+const char* const kPayerLabels[7] = {"lblPayer",         "lblBankPayer", "lblSchetPayer",
+                                     "lblBikBankPayer",  "lblShetBankPayer", "lblInnPayer",
+                                     "lblKppPayer"};
+const char* const kRecipLabels[7] = {"lblRecip",         "lblBankRecip", "lblSchetRecip",
+                                     "lblBikBankRecip",  "lblShetBankRecip", "lblInnRecip",
+                                     "lblKppRecip"};
+const char* const kPartyFields[7] = {"NAME_F", "BANK_", "SCH_ORG", "BIK_BANK",
+                                     "SCH_BANK", "INN_", "KPP_"};
+
+// What a pick in a book does to the order window: the record made current and its seven fields
+// written into that party's labels.
+void pick(kit::Window& w, const char* alias, std::uint32_t recno) {
+  dbf::Table& t = dbf::workspace().get(alias);
+  t.go_to(recno);
+  const char* const* labels = std::string(alias) == "PAYER" ? kPayerLabels : kRecipLabels;
+  for (int i = 0; i < 7; ++i) w.control(labels[i]).set_text(t.get_text(kPartyFields[i]));
+}
+
+std::vector<std::string> party_labels(kit::Window& w, const char* const* labels) {
+  std::vector<std::string> out;
+  for (int i = 0; i < 7; ++i) out.push_back(w.control(labels[i]).text());
+  return out;
+}
+std::vector<std::string> party_fields(const char* alias) {
+  std::vector<std::string> out;
+  for (const char* f : kPartyFields) out.push_back(dbf::workspace().get(alias).get_text(f));
+  return out;
+}
+
+// Every field of a record of a closed table, by name, as our engine reads it.
+using Record = std::map<std::string, std::string>;
+Record read_record(const std::string& path, std::uint32_t recno, bool* deleted = nullptr) {
+  dbf::Workspace ws;
+  dbf::Table& t = ws.open(path, "R", dbf::Access::ReadOnly);
+  t.go_to(recno);
+  Record r;
+  for (const dbf::Field& f : t.fields()) {
+    rt::Value v = t.get(f.name);
+    if (f.type == dbf::FieldType::Date)
+      r[f.name] = t.get_date(f.name).empty() ? "" : t.get_date(f.name).dmy();
+    else if (f.type == dbf::FieldType::Numeric)
+      r[f.name] = t.get_number(f.name).text(f.decimals);
+    else
+      r[f.name] = t.get_text(f.name);
+  }
+  if (deleted) *deleted = t.deleted();
+  return r;
+}
+std::uint32_t record_count(const std::string& path) {
+  dbf::Workspace ws;
+  return ws.open(path, "R", dbf::Access::ReadOnly).count();
+}
+std::string file_bytes(const std::string& path) {
+  std::ifstream f(kit::wide(path).c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class OrderTest : public harness::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    app = harness::scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+    sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = orders});
+    kit::set_program_folder_hook([this] { return app; });
+  }
+  void TearDown() override {
+    dbf::workspace().close_all();
+    KitTest::TearDown();
+  }
+  std::string regpay() const { return app + "\\DATA\\regpay.dbf"; }
+
+  // Changes the sample tables before the program starts.
+  void edit_table(const char* file, const std::function<void(dbf::Table&)>& change) {
+    dbf::Workspace ws;
+    change(ws.open(app + "\\DATA\\" + file, "T", dbf::Access::ReadWrite));
+  }
+
+  // Runs MAIN. The main window's steps run one per activation; after the last one the menu ends
+  // the run.
+  void run_main(std::vector<kit::script::WindowStep> main_steps) {
+    if (main_steps.empty()) main_steps.push_back([](kit::Window&) {});
+    for (std::size_t i = 0; i < main_steps.size(); ++i) {
+      bool last = i + 1 == main_steps.size();
+      when_active("MainWin", [step = main_steps[i], last](kit::Window& w) {
+        step(w);
+        if (last) kit::script::choose_menu(w, "Men81");
+      });
+    }
+    EXPECT_EQ(kit::run(MAIN), 0);
+  }
+
+  // Answers the next message box "WinMsg" with its first ("Да", "Ok") or second button, noting
+  // its text.
+  void answer_box(std::vector<std::string>& texts, const char* button = "But1") {
+    when_active("WinMsg", [&texts, button](kit::Window& box) {
+      EXPECT_EQ(box.caption(), "   Korvell-DV");
+      texts.push_back(box.control("lblMess").text());
+      press(box.control(button));
+    });
+  }
+
+  int orders = 6;
+  std::string app;
+};
+
+kit::Browse& register_of(kit::Window& main) { return main.get<kit::Browse>("BrwSp"); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The window: its controls, their places and the values each mode opens with.
+
+TEST_F(OrderTest, ANewOrderOpensOverTheBlankWithEveryControlInPlace) {
+  bool shown = false;
+  when_active("WinPlt", [&](kit::Window& w) {
+    shown = true;
+    EXPECT_EQ(w.caption(), "  Создание нового поручение");
+    EXPECT_EQ(w.width(), 765);
+    EXPECT_EQ(w.height(), 560);
+    LONG style = GetWindowLongW(w.hwnd(), GWL_STYLE);
+    EXPECT_FALSE(style & WS_SYSMENU) << "no close box";
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(IsWindowEnabled(kit::window("MainWin").hwnd())) << "modal";
+    EXPECT_EQ(w.background(), (kit::Color{250, 255, 255}));
+    // Centred on the screen.
+    EXPECT_EQ(w.col(), (kit::screen_size().width - 765) / 2);
+    EXPECT_EQ(w.row(), (kit::screen_size().height - 560) / 2);
+
+    const std::vector<std::pair<const char*, Place>> places = {
+        {"TIT", {10, 10, 745, 473}},          {"txtNPor", {255, 30, 100, 25}},
+        {"txtDPor", {360, 30, 90, 25}},       {"txtK", {715, 30, 25, 25}},
+        {"lblInnPayer", {70, 62, 90, 25}},    {"lblKppPayer", {280, 62, 90, 25}},
+        {"txtSPor", {520, 65, 170, 25}},      {"cmdPayer", {120, 113, 80, 17}},
+        {"lblPayer", {20, 82, 425, 30}},      {"lblBankPayer", {20, 135, 425, 40}},
+        {"lblSchetPayer", {520, 110, 170, 25}}, {"lblBikBankPayer", {520, 140, 170, 25}},
+        {"lblShetBankPayer", {520, 170, 170, 25}}, {"lblRecip", {20, 284, 425, 30}},
+        {"lblBankRecip", {20, 194, 425, 40}}, {"lblSchetRecip", {520, 270, 170, 25}},
+        {"lblBikBankRecip", {520, 200, 170, 25}}, {"lblShetBankRecip", {520, 235, 170, 25}},
+        {"lblInnRecip", {70, 261, 90, 25}},   {"lblKppRecip", {280, 261, 90, 25}},
+        {"txtVidOp", {511, 307, 71, 23}},     {"txtNazPl", {511, 332, 71, 23}},
+        {"txtKod", {511, 357, 71, 23}},       {"txtSrPl", {667, 307, 84, 23}},
+        {"txtOchPl", {667, 332, 84, 23}},     {"txtRezPol", {667, 357, 84, 23}},
+        {"txtOKTMO", {200, 380, 102, 23}},    {"txtNPER", {360, 380, 102, 23}},
+        {"txtNDOK", {460, 380, 102, 23}},     {"txtDDOK", {560, 380, 102, 23}},
+        {"txtTPL", {660, 380, 90, 23}},       {"cmdRecip", {120, 360, 80, 17}},
+        {"lbl1", {20, 403, 735, 15}},         {"editCom", {20, 425, 730, 60}},
+        {"cmdShn", {180, 487, 80, 17}},       {"cmdSave", {545, 495, 100, 30}},
+        {"cmdClose", {650, 495, 100, 30}},
+    };
+    for (const auto& [name, p] : places) EXPECT_EQ(place(w, name), p) << name;
+    EXPECT_EQ(place(w, "cboVPL").x, 580);
+    EXPECT_EQ(place(w, "cboVPL").y, 30);
+    EXPECT_EQ(place(w, "cboKBK").y, 380);
+    EXPECT_EQ(place(w, "cboKOP").y, 380);
+    EXPECT_EQ(place(w, "cboVPL").w, 110);
+    EXPECT_EQ(place(w, "cboKBK").x, 20);
+    EXPECT_EQ(place(w, "cboKBK").w, 182);
+    EXPECT_EQ(place(w, "cboKOP").x, 300);
+    EXPECT_EQ(place(w, "cboKOP").w, 62);
+    EXPECT_EQ(w.controls().size(), 42u);
+    EXPECT_EQ(w.get<kit::Image>("TIT").image_width(), 745);
+    EXPECT_EQ(w.get<kit::Image>("TIT").image_height(), 433);
+
+    // Captions and texts.
+    EXPECT_EQ(w.control("lblVPL").text(), "Вид платежа");
+    EXPECT_EQ(w.control("lblCom").text(), "Назначение платежа");
+    for (const char* b : {"cmdPayer", "cmdRecip", "cmdShn"}) EXPECT_EQ(w.control(b).text(), "Выбрать");
+    EXPECT_EQ(w.control("cmdSave").text(), "Сохранить");
+    EXPECT_EQ(w.control("cmdClose").text(), "Отмена");
+    const std::string lbl1 = w.control("lbl1").text();
+    EXPECT_EQ(lbl1.size(), 191u);
+    EXPECT_EQ(lbl1.substr(0, 27), std::string(24, ' ') + "КБК");
+    EXPECT_EQ(lbl1.substr(lbl1.size() - 11), "Тип платежа");
+
+    // The values of a new order.
+    EXPECT_EQ(w.control("txtNPor").text(), "");
+    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").date(), Date::today());
+    EXPECT_EQ(w.get<kit::Combo>("cboVPL").chosen(), 1);
+    EXPECT_EQ(w.get<kit::Combo>("cboVPL").item_count(), 5);
+    EXPECT_EQ(w.control("txtK").text(), "01");
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal());
+    EXPECT_EQ(w.control("txtSPor").text(), "0.00");
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_EQ(w.control(kPayerLabels[i]).text(), "") << kPayerLabels[i];
+      EXPECT_EQ(w.control(kRecipLabels[i]).text(), "") << kRecipLabels[i];
+    }
+    for (const char* t : {"txtVidOp", "txtNazPl", "txtKod", "txtOchPl", "txtRezPol", "txtNDOK",
+                          "txtDDOK", "txtTPL", "editCom"})
+      EXPECT_EQ(w.control(t).text(), "") << t;
+    EXPECT_TRUE(w.get<kit::DateBox>("txtSrPl").date().empty());
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 1);
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").item_count(), 8);
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").item(2), "18201061201010000510");
+    EXPECT_EQ(w.control("txtOKTMO").text(), std::string(11, ' '));
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").chosen(), 1);
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").item_count(), 15);
+    EXPECT_EQ(w.control("txtNPER").text(), "  .  .    ");
+    // The parties stand on their first records although the labels are empty.
+    EXPECT_EQ(dbf::workspace().get("PAYER").recno(), 1u);
+    EXPECT_EQ(dbf::workspace().get("RECIP").recno(), 1u);
+
+    // Boxes take no more than their field of the order table holds, so nothing typed is cut.
+    auto limit = [&](const char* name) {
+      return static_cast<int>(SendMessageW(w.control(name).hwnd(), EM_GETLIMITTEXT, 0, 0));
+    };
+    EXPECT_EQ(limit("txtNPor"), 10);
+    EXPECT_EQ(limit("txtVidOp"), 2);
+    EXPECT_EQ(limit("txtKod"), 25);
+    EXPECT_EQ(limit("txtRezPol"), 20);
+    EXPECT_EQ(limit("txtNDOK"), 15);
+    EXPECT_EQ(limit("txtDDOK"), 10);
+    EXPECT_EQ(limit("editCom"), 210);
+
+    // No close box and no Alt+F4 way out; the main window is disabled meanwhile.
+    harness::screenshot(w.hwnd(), "order-new");
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
+            [&](kit::Window&) { EXPECT_TRUE(shown); }});
+}
+
+TEST_F(OrderTest, TabPassesTheInputControlsInTheirOrderAndEnterMovesOn) {
+  when_active("WinPlt", [](kit::Window& w) {
+    const std::vector<std::string> order = {
+        "txtNPor",  "txtDPor",  "cboVPL",   "txtK",    "txtSPor", "cmdPayer", "txtVidOp",
+        "txtNazPl", "txtKod",   "txtSrPl",  "txtOchPl", "txtRezPol", "cboKBK", "txtOKTMO",
+        "cboKOP",   "txtNPER",  "txtNDOK",  "txtDDOK", "txtTPL",  "cmdRecip", "editCom",
+        "cmdShn",   "cmdSave",  "cmdClose"};
+    std::vector<kit::script::WindowStep> steps;
+    steps.push_back([](kit::Window& w) { w.control("txtNPor").set_focus(); });
+    auto seen = std::make_shared<std::vector<std::string>>();
+    for (std::size_t i = 0; i < order.size(); ++i)
+      steps.push_back([seen](kit::Window&) {
+        seen->push_back(focus_name());
+        key(GetFocus(), VK_TAB);
+      });
+    steps.push_back([seen, order](kit::Window& w) {
+      seen->push_back(focus_name());
+      std::vector<std::string> expected = order;
+      expected.push_back("txtNPor");  // round again
+      EXPECT_EQ(*seen, expected);
+      // Enter moves on from the number to the date, and the setting stays on.
+      w.control("txtNPor").set_focus();
+      key(GetFocus(), VK_RETURN);
+    });
+    steps.push_back([](kit::Window& w) {
+      EXPECT_EQ(focus_name(), "txtDPor");
+      press(w.control("cmdClose"));
+    });
+    kit::script::sequence(w, steps);
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
+  EXPECT_TRUE(kit::settings().enter_moves_focus) << "closing the window keeps Enter moving on";
+}
+
+TEST_F(OrderTest, OpenAndCopyShowTheCurrentOrderAndCancelWritesNothing) {
+  // Order 1 of the samples: budget code, basis ТП, tax period МС.02.2026 and its payer's OKTMO.
+  edit_table("regpay.dbf", [](dbf::Table& t) {
+    t.go_to(1);
+    t.put("SR_PL", Date::from_ymd(2026, 1, 20));
+    t.put("KOD_", "КОД-7");
+    t.put("REZ_POL", "резерв");
+    t.put("T_PL", "1");
+  });
+  std::string untouched;
+  run_main({[&](kit::Window&) {}});  // a run that changes nothing: how the file then reads
+  untouched = file_bytes(regpay());
+
+  const auto check_common = [](kit::Window& w) {
+    dbf::Table& payer = dbf::workspace().get("PAYER");
+    EXPECT_EQ(payer.recno(), 1u);
+    EXPECT_EQ(dbf::workspace().get("RECIP").recno(), 1u);
+    EXPECT_EQ(party_labels(w, kPayerLabels), party_fields("PAYER"));
+    EXPECT_EQ(party_labels(w, kRecipLabels), party_fields("RECIP"));
+    EXPECT_EQ(w.get<kit::Combo>("cboVPL").text(), "электронно");
+    EXPECT_EQ(w.control("txtK").text(), "01");
+    EXPECT_EQ(w.control("txtVidOp").text(), "01");
+    EXPECT_EQ(w.control("txtKod").text(), "КОД-7");
+    EXPECT_EQ(w.get<kit::DateBox>("txtSrPl").date(), Date::from_ymd(2026, 1, 20));
+    EXPECT_EQ(w.control("txtOchPl").text(), "3");
+    EXPECT_EQ(w.control("txtRezPol").text(), "резерв");
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").text(), "18201061201010000510");
+    EXPECT_EQ(w.control("txtOKTMO").text(), "45382000   ");
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").text(), "ТП");
+    EXPECT_EQ(w.control("txtNPER").text(), "МС.02.2026");
+    EXPECT_EQ(w.control("txtNDOK").text(), "0");
+    EXPECT_EQ(w.control("txtDDOK").text(), "0");
+    EXPECT_EQ(w.control("txtTPL").text(), "1");
+    EXPECT_EQ(w.control("editCom").text(), "Единый налоговый платеж");
+  };
+  when_active("WinPlt", [&](kit::Window& w) {
+    EXPECT_EQ(w.caption(), "  Редактирование поручения");
+    EXPECT_EQ(w.control("txtNPor").text(), "1");
+    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").date(), Date::from_ymd(2026, 1, 12));
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal::kopecks(1523400));
+    check_common(w);
+    harness::screenshot(w.hwnd(), "order-open");
+    // Typed into and cancelled: nothing is written.
+    type(w.control("txtNPor"), "77");
+    press(w.control("cmdClose"));
+  });
+  when_active("WinPlt", [&](kit::Window& w) {
+    EXPECT_EQ(w.caption(), "  Редактирование поручения");
+    EXPECT_EQ(w.control("txtNPor").text(), "");
+    EXPECT_EQ(w.get<kit::DatePicker>("txtDPor").date(), Date::today());
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal());
+    check_common(w);
+    harness::screenshot(w.hwnd(), "order-copy");
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); },
+            [](kit::Window& w) { kit::script::press_tool_button(w, "ToolBar_1", "Button_4"); },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).highlighted_row(), 1);
+              EXPECT_EQ(register_of(w).row_count(), 6);
+            }});
+  EXPECT_EQ(file_bytes(regpay()), untouched) << "\"Отмена\" leaves the order table as it was";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving.
+
+namespace {
+
+// Where the end-to-end tests leave a copy of the order table and what they typed, for the check
+// with Python's dbfread (tests/tools/check_orders.py).
+std::string results_folder() {
+  std::string dir = std::string(KORVELL_BINARY_DIR) + "/order-tables";
+  CreateDirectoryW(kit::wide(dir).c_str(), nullptr);
+  return dir;
+}
+// Escapes line breaks and backslashes so that each value is one line of the file.
+std::string one_line(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+void write_expectations(const std::string& name, std::uint32_t recno,
+                        const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::ofstream f(kit::wide(results_folder() + "/" + name + ".expected").c_str(), std::ios::binary);
+  f << "RECNO\t" << recno << "\n";
+  for (const auto& [field, value] : fields) f << field << "\t" << rt::to_utf8(one_line(value)) << "\n";
+}
+void keep_table(const std::string& from, const std::string& name) {
+  CopyFileW(kit::wide(from).c_str(), kit::wide(results_folder() + "/" + name + ".dbf").c_str(), FALSE);
+}
+
+}  // namespace
+
+TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
+  Date order_date;
+  std::string payer_oktmo;
+  when_active("WinPlt", [&](kit::Window& w) {
+    kit::script::sequence(w, {
+        [](kit::Window& w) {
+          auto& n = w.get<kit::TextBox>("txtNPor");
+          n.set_focus();
+          type(n, " 2026-000123");  // the box takes what its 10-wide field holds
+          EXPECT_EQ(n.text(), " 2026-0001");
+          auto& picker = w.get<kit::DatePicker>("txtDPor");
+          picker.set_focus();
+          SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_RIGHT, 1);  // a field of the date chosen
+          SendMessageW(picker.hwnd(), WM_KEYDOWN, VK_UP, 1);     // and turned one up
+        },
+        [&](kit::Window& w) {
+          order_date = w.get<kit::DatePicker>("txtDPor").date();
+          EXPECT_FALSE(order_date.empty());
+          EXPECT_NE(order_date, Date::today());
+          auto& kind = w.get<kit::Combo>("cboVPL");
+          kind.set_focus();
+          key(kind.hwnd(), VK_DOWN);
+          key(kind.hwnd(), VK_DOWN);
+        },
+        [](kit::Window& w) {
+          EXPECT_EQ(w.get<kit::Combo>("cboVPL").text(), "почтой");
+          auto& status = w.get<kit::MaskEdit>("txtK");
+          status.focus_and_select();
+          type(status, "x0й2");  // only digits
+          EXPECT_EQ(status.text(), "02");
+          auto& sum = w.get<kit::NumericBox>("txtSPor");
+          sum.focus_and_select();
+          SendMessageW(sum.hwnd(), WM_CHAR, L'\b', 1);
+          type(sum, "1234.5");
+          EXPECT_EQ(sum.number(), Decimal::kopecks(123450));
+          // The parties, as the books leave them.
+          pick(w, "PAYER", 2);
+          pick(w, "RECIP", 3);
+          for (auto [name, text] : {std::pair{"txtVidOp", "01"}, {"txtNazPl", "A"}, {"txtKod", " 0 "},
+                                    {"txtOchPl", "5"}, {"txtNDOK", "ИФНС-9"}, {"txtDDOK", "  12.03"},
+                                    {"txtTPL", "1"}, {"txtRezPol", "ре"}}) {
+            w.control(name).set_focus();
+            type(w.control(name), text);
+          }
+          auto& term = w.get<kit::DateBox>("txtSrPl");
+          term.focus_and_select();
+          type(term, "31022026");  // no such day
+          EXPECT_EQ(term.text(), "31.02.2026");
+          EXPECT_TRUE(term.date().empty());
+          auto& period = w.get<kit::MaskEdit>("txtNPER");
+          period.focus_and_select();
+          type(period, "мс-022026");  // letters made upper case, the points stay
+          EXPECT_EQ(period.text(), "МС.02.2026");
+          auto& kbk = w.get<kit::Combo>("cboKBK");
+          kbk.set_focus();
+          key(kbk.hwnd(), VK_DOWN);
+          auto& basis = w.get<kit::Combo>("cboKOP");
+          basis.set_focus();
+          key(basis.hwnd(), VK_DOWN);
+          key(basis.hwnd(), VK_DOWN);
+        },
+        [&](kit::Window& w) {
+          EXPECT_EQ(w.get<kit::Combo>("cboKBK").text(), "18201061201010000510");
+          payer_oktmo = rt::rtrim(dbf::workspace().get("PAYER").get_text("OKTMO_"));
+          EXPECT_EQ(rt::rtrim(w.control("txtOKTMO").text()), payer_oktmo) << "the OKTMO copy";
+          EXPECT_EQ(w.get<kit::Combo>("cboKOP").text(), "ЗД");
+          auto& purpose = w.get<kit::EditBox>("editCom");
+          purpose.set_focus();
+          type(purpose, "\r\r  \tОплата по счету № 5\rВ том числе НДС\r");
+          harness::screenshot(w.hwnd(), "order-typed");
+          press(w.control("cmdSave"));
+        },
+    });
+  });
+  run_main({[](kit::Window& w) { kit::script::press_tool_button(w, "ToolBar_1", "Button_1"); },
+            [](kit::Window& w) {
+              EXPECT_EQ(kit::find_window("WinPlt"), nullptr) << "the save closed the window";
+              auto& brw = register_of(w);
+              EXPECT_EQ(brw.row_count(), 7);
+              EXPECT_EQ(brw.highlighted_row(), 7);
+              EXPECT_EQ(brw.cell(7, 1), "2026-0001");
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 7u);
+              EXPECT_EQ(dbf::workspace().get("PAYER").recno(), 2u);
+              EXPECT_EQ(dbf::workspace().get("RECIP").recno(), 3u);
+              harness::screenshot(w.hwnd(), "order-saved-register");
+            }});
+
+  ASSERT_EQ(record_count(regpay()), 7u);
+  Record r = read_record(regpay(), 7);
+  Record payer = read_record(app + "\\DATA\\payer.dbf", 2);
+  Record recip = read_record(app + "\\DATA\\recip.dbf", 3);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"ID_PAYER", "000002"},
+      {"ID_RECIP", "000003"},
+      {"PAYER_", rt::rtrim(payer["NAME_S"])},
+      {"RECIP_", rt::rtrim(recip["NAME_S"])},
+      {"N_POR", "2026-0001"},
+      {"D_POR", order_date.dmy()},
+      {"V_POR", "почтой"},
+      {"S_POR", "1234.50"},
+      {"ST_N", "02"},
+      {"VID_OP", "01"},
+      {"NAZ_PL", "A"},
+      {"KOD_", "0"},
+      {"SR_PL", ""},  // the impossible term: the empty date
+      {"OCH_PL", "5"},
+      {"REZ_POL", "ре"},
+      {"KBK_", "18201061201010000510"},
+      {"OKTMO_", payer_oktmo},
+      {"OSN_PL", "ЗД"},
+      {"N_PER", "МС.02.2026"},
+      {"N_DOK", "ИФНС-9"},
+      {"D_DOK", "  12.03"},
+      {"T_PL", "1"},
+      {"NAZNACH_", "Оплата по счету № 5\r\nВ том числе НДС\r\n"},
+  };
+  for (const auto& [field, value] : expected) EXPECT_EQ(rt::rtrim(r[field]), value) << field;
+  EXPECT_FALSE(payer_oktmo.empty());
+  keep_table(regpay(), "new-order");
+  write_expectations("new-order", 7, expected);
+}
+
+TEST_F(OrderTest, TheChecksRefuseInTheirOrderAndKeepEverythingTyped) {
+  std::vector<std::string> said;
+  // One message per press of "Сохранить"; the window stays open with what was typed.
+  when_active("WinPlt", [](kit::Window& w) { press(w.control("cmdSave")); });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    type(w.control("txtNPor"), "   ");  // blanks only: still no number
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    type(w.control("txtNPor"), "15");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    auto& sum = w.get<kit::NumericBox>("txtSPor");
+    sum.focus_and_select();
+    type(sum, "99999999.99");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    pick(w, "PAYER", 1);
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  // The payer deleted in its book while the window shows it: an order must not name it.
+  when_active("WinPlt", [](kit::Window& w) {
+    pick(w, "RECIP", 2);
+    dbf::Table& payer = dbf::workspace().get("PAYER");
+    payer.mark_deleted();
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  // A template made the purpose longer than its field: refused, not cut.
+  when_active("WinPlt", [](kit::Window& w) {
+    dbf::workspace().get("PAYER").recall();
+    w.control("editCom").set_text("\r\n  " + std::string(211, 'Ж'));
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "   15");
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal::kopecks(9999999999));
+    EXPECT_EQ(w.control("editCom").text(), "\r\n  " + std::string(211, 'Ж'));
+    harness::screenshot(w.hwnd(), "order-refused");
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "Отсутствует номер поручения.", "Отсутствует номер поручения.",
+                      "Отсутствует сумма платежа.", "Отсутствует плательщик.",
+                      "Отсутствует получатель.", "Отсутствует плательщик.",
+                      "Назначение платежа длиннее 210 знаков: сократите его."}));
+  EXPECT_EQ(record_count(regpay()), 6u) << "nothing was written";
+}
+
+TEST_F(OrderTest, AnOpenedOrderIsSavedOverItselfAndACopyAsANewOrder) {
+  // Order 2 is highlighted: opened, a new payer picked, a half-typed tax period; then order 2
+  // copied with a number and a sum.
+  Record before = read_record(regpay(), 2);
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "2");
+    pick(w, "PAYER", 3);
+    auto& period = w.get<kit::MaskEdit>("txtNPER");
+    period.focus_and_select();
+    type(period, "мс");
+    press(w.control("cmdSave"));
+  });
+  when_active("WinPlt", [](kit::Window& w) {
+    type(w.control("txtNPor"), "2a");
+    auto& sum = w.get<kit::NumericBox>("txtSPor");
+    sum.focus_and_select();
+    type(sum, "10");
+    press(w.control("cmdSave"));
+  });
+  // The payer book opened and closed without a pick leaves the order's payer: the window
+  // does nothing then, so a save keeps the payer it opened with.
+  run_main({[](kit::Window& w) {
+              auto& brw = register_of(w);
+              brw.set_focus();
+              key(brw.hwnd(), VK_DOWN);
+              kit::script::post(w, [](kit::Window& w) {
+                EXPECT_EQ(dbf::workspace().get("PLT").recno(), 2u);
+                kit::script::choose_menu(w, "Men22");
+              });
+            },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).row_count(), 6);
+              EXPECT_EQ(register_of(w).highlighted_row(), 2);
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 2u);
+              kit::script::choose_menu(w, "Men24");
+            },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).row_count(), 7);
+              EXPECT_EQ(register_of(w).highlighted_row(), 7);
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 7u);
+            }});
+  ASSERT_EQ(record_count(regpay()), 7u);
+  Record opened = read_record(regpay(), 2), copy = read_record(regpay(), 7);
+  Record payer3 = read_record(app + "\\DATA\\payer.dbf", 3);
+  EXPECT_EQ(opened["ID_PAYER"], "000003");
+  EXPECT_EQ(rt::rtrim(opened["PAYER_"]), rt::rtrim(payer3["NAME_S"]));
+  EXPECT_EQ(rt::rtrim(opened["N_PER"]), "МС.  .");
+  for (const auto& [field, value] : before) {
+    if (field == "ID_PAYER" || field == "PAYER_" || field == "N_PER") continue;
+    EXPECT_EQ(opened[field], value) << field << " of the opened order is kept";
+  }
+  // The copy: a new record with the opened order's values, its own number, date and sum.
+  EXPECT_EQ(rt::rtrim(copy["N_POR"]), "2a");
+  EXPECT_EQ(copy["D_POR"], Date::today().dmy());
+  EXPECT_EQ(copy["S_POR"], "10.00");
+  for (const auto& [field, value] : opened) {
+    if (field == "N_POR" || field == "D_POR" || field == "S_POR") continue;
+    EXPECT_EQ(copy[field], value) << field << " of the copy";
+  }
+}
+
+TEST_F(OrderTest, StoredCodesAreLookedUpAndOnesNotInTheirListsAreStoredEmpty) {
+  // A budget code stored with a leading blank, in the code book and in order 1; order 1's basis
+  // and kind that no list holds.
+  edit_table("kbk.dbf", [](dbf::Table& t) {
+    t.go_to(3);
+    t.put("KBK_", " 18210102010011000110");
+    t.go_to(4);
+    t.put("KBK_", "18210301");
+  });
+  edit_table("regpay.dbf", [](dbf::Table& t) {
+    t.go_to(1);
+    t.put("KBK_", " 18210102010011000110");
+    t.put("OSN_PL", "XX");
+    t.put("V_POR", "  срочно");
+    t.go_to(2);
+    t.put("KBK_", "  18210301");  // found once trimmed
+  });
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 3);
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").chosen(), 0) << "no item chosen";
+    EXPECT_EQ(w.get<kit::Combo>("cboKOP").text(), "");
+    EXPECT_EQ(w.get<kit::Combo>("cboVPL").text(), "срочно");
+    press(w.control("cmdSave"));
+  });
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 4);
+    // Choosing the empty code empties the OKTMO box.
+    auto& kbk = w.get<kit::Combo>("cboKBK");
+    kbk.set_focus();
+    key(kbk.hwnd(), VK_HOME);
+    kit::script::post(w, [](kit::Window& w) {
+      EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 1);
+      EXPECT_EQ(w.control("txtOKTMO").text(), std::string(11, ' '));
+      press(w.control("cmdSave"));
+    });
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); },
+            [](kit::Window& w) {
+              auto& brw = register_of(w);
+              brw.set_focus();
+              key(brw.hwnd(), VK_DOWN);
+              kit::script::post(w, [](kit::Window& w) { kit::script::choose_menu(w, "Men22"); });
+            },
+            [](kit::Window&) {}});
+  Record first = read_record(regpay(), 1), second = read_record(regpay(), 2);
+  EXPECT_EQ(first["KBK_"], rt::pad_right(" 18210102010011000110", 20));
+  EXPECT_EQ(rt::rtrim(first["OSN_PL"]), "");
+  EXPECT_EQ(rt::rtrim(first["V_POR"]), "срочно");
+  EXPECT_EQ(rt::rtrim(second["KBK_"]), "");
+  EXPECT_EQ(rt::rtrim(second["OKTMO_"]), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting.
+
+TEST_F(OrderTest, DeletingAsksByNumberAndHighlightsANeighbour) {
+  std::vector<std::string> said;
+  answer_box(said, "But2");  // "Нет"
+  answer_box(said);          // "Да" on order 1
+  answer_box(said);          // "Да" on the last order
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men23"); },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).row_count(), 6) << "\"Нет\" keeps the order";
+              kit::script::press_tool_button(w, "ToolBar_1", "Button_3");
+            },
+            [](kit::Window& w) {
+              auto& brw = register_of(w);
+              EXPECT_EQ(brw.row_count(), 5);
+              EXPECT_EQ(brw.highlighted_row(), 1);
+              EXPECT_EQ(brw.cell(1, 1), "2") << "the next order takes its place";
+              dbf::Table& plt = dbf::workspace().get("PLT");
+              EXPECT_EQ(plt.recno(), 2u);
+              EXPECT_FALSE(plt.deleted());
+              brw.set_focus();
+              key(brw.hwnd(), VK_END);
+              kit::script::post(w, [](kit::Window& w) { kit::script::choose_menu(w, "Men23"); });
+            },
+            [](kit::Window& w) {
+              auto& brw = register_of(w);
+              EXPECT_EQ(brw.row_count(), 4);
+              EXPECT_EQ(brw.highlighted_row(), 4) << "the last order gone: the one before it";
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 5u);
+            }});
+  EXPECT_EQ(said, (std::vector<std::string>{"Удалить поручение № 1?", "Удалить поручение № 1?",
+                                            "Удалить поручение № 3?"}));
+  bool deleted = false;
+  read_record(regpay(), 1, &deleted);
+  EXPECT_TRUE(deleted);
+  read_record(regpay(), 6, &deleted);
+  EXPECT_TRUE(deleted);
+  read_record(regpay(), 2, &deleted);
+  EXPECT_FALSE(deleted);
+}
+
+class EmptyRegisterTest : public OrderTest {
+ protected:
+  void SetUp() override {
+    orders = 0;
+    OrderTest::SetUp();
+  }
+};
+
+TEST_F(EmptyRegisterTest, WithNoOrderOpenAndCopyDoNothingAndDeletionDeletesNothing) {
+  std::vector<std::string> said;
+  answer_box(said);  // "Да"
+  bool order_window = false;
+  run_main({[&](kit::Window& w) {
+    EXPECT_EQ(register_of(w).row_count(), 0);
+    kit::script::sequence(w, {[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); },
+                              [](kit::Window& w) { kit::script::choose_menu(w, "Men24"); },
+                              [&](kit::Window& w) {
+                                order_window = kit::find_window("WinPlt") != nullptr;
+                                kit::script::choose_menu(w, "Men23");
+                              },
+                              [](kit::Window&) {}});
+  }, [](kit::Window& w) { EXPECT_EQ(register_of(w).row_count(), 0); }});
+  EXPECT_FALSE(order_window);
+  EXPECT_EQ(said, std::vector<std::string>{"Удалить поручение № ?"});
+  EXPECT_EQ(record_count(regpay()), 0u);
+}
