@@ -132,7 +132,34 @@ void BM_OpenPack(benchmark::State& state, std::uint32_t orders) {
   report_memory(state);
 }
 
+// Every field of every visible record read by name, as the program reads a record: text as the
+// stored bytes, numbers and dates as values.
 void BM_FullPass(benchmark::State& state, std::uint32_t orders) {
+  dbf::Workspace ws;
+  dbf::Table& t = ws.open(table_file(orders), "PLT", dbf::Access::ReadOnly);
+  std::vector<std::pair<std::string, dbf::FieldType>> fields;
+  for (const auto& f : t.fields()) fields.emplace_back(f.name, f.type);
+  for (auto _ : state) {
+    std::size_t n = 0;
+    t.for_each([&](dbf::Table& r) {
+      for (const auto& [name, type] : fields) {
+        switch (type) {
+          case dbf::FieldType::Numeric: benchmark::DoNotOptimize(r.get_number(name)); break;
+          case dbf::FieldType::Date: benchmark::DoNotOptimize(r.get_date(name)); break;
+          default: benchmark::DoNotOptimize(r.text(name)); break;
+        }
+      }
+      ++n;
+    });
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["records_per_s"] =
+      benchmark::Counter(static_cast<double>(t.visible_count()), benchmark::Counter::kIsIterationInvariantRate);
+  report_memory(state);
+}
+
+// The same pass through the dynamic value (rt::Value): text copied into a std::string.
+void BM_FullPassValues(benchmark::State& state, std::uint32_t orders) {
   dbf::Workspace ws;
   dbf::Table& t = ws.open(table_file(orders), "PLT", dbf::Access::ReadOnly);
   std::vector<std::string> names;
@@ -145,8 +172,6 @@ void BM_FullPass(benchmark::State& state, std::uint32_t orders) {
     });
     benchmark::DoNotOptimize(n);
   }
-  state.counters["records_per_s"] =
-      benchmark::Counter(static_cast<double>(t.visible_count()), benchmark::Counter::kIsIterationInvariantRate);
   report_memory(state);
 }
 
@@ -206,6 +231,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("open_pack/" + n).c_str(), BM_OpenPack, orders)
         ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
     benchmark::RegisterBenchmark(("full_pass/" + n).c_str(), BM_FullPass, orders)
+        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+    benchmark::RegisterBenchmark(("full_pass_values/" + n).c_str(), BM_FullPassValues, orders)
         ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
     benchmark::RegisterBenchmark(("locate_late/" + n).c_str(), BM_LocateLate, orders)
         ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();

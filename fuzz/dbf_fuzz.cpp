@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dbf/dbf.h"
-#include "dbf/order.h"
+#include "dbf/internal.h"
 #include "rt/failure.h"
 #include "rt/os.h"
 

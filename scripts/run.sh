@@ -17,23 +17,20 @@ cmake --build "$root/build/windows" -j"$jobs" --target korvell
 program="$root/build/program"
 mkdir -p "$program"
 cp -f "$(find "$root/build/windows" -name korvell.exe -type f | head -n 1)" "$program/korvell.exe"
+# resources/program holds what stands beside the program file (the payment-order template
+# "BlankPay.rtf"); nothing is copied while it is absent.
 for f in "$root"/resources/program/*; do [ -e "$f" ] && cp -f "$f" "$program/"; done
 if [ ! -d "$program/DATA" ]; then
   mkdir -p "$program/DATA"
   "$root/build/native/tools/mkdata" "$program/DATA"
 fi
 
-had_display=${DISPLAY:-}
 . "$root/scripts/wine-env.sh" "$root/build/windows"
-if [ -z "$had_display" ]; then
+if [ -n "${KORVELL_OWN_XVFB:-}" ]; then
   echo "No display: the program runs on the private Xvfb display $DISPLAY."
 fi
 cd "$program"
 rc=0
 "$KORVELL_WINE" "$program/korvell.exe" || rc=$?
-wineserver -k 2>/dev/null || true
-if [ -z "$had_display" ] && [ -f "$root/build/windows/xvfb.pid" ]; then
-  kill "$(cat "$root/build/windows/xvfb.pid")" 2>/dev/null || true
-  rm -f "$root/build/windows/xvfb.pid"
-fi
+korvell_wine_end always
 exit $rc

@@ -15,7 +15,7 @@ packages=(
   wine wine64 xvfb xauth fonts-liberation
   python3 python3-dbfread python3-dbf python3-pil
   libreoffice-writer-nogui poppler-utils
-  time locales
+  time locales libshp-dev
 )
 
 missing=()

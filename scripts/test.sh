@@ -41,18 +41,13 @@ cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   && cmake --build "$root/build/windows" -j"$jobs" || { echo "64-bit Windows build failed"; exit 1; }
 
 step "tests under Wine"
-had_display=${DISPLAY:-}
 . "$root/scripts/wine-env.sh" "$root/build/windows"
 export KORVELL_WIN_BUILD="$root/build/windows"
 wineserver -p
 "$KORVELL_WINE" wineboot >/dev/null 2>&1
 # Serially: the program's single-instance mutex is shared inside one prefix.
 (cd "$root/build/windows" && ctest --output-on-failure --timeout 600) || fail "tests under Wine"
-wineserver -k 2>/dev/null
-if [ -z "$had_display" ] && [ -f "$root/build/windows/xvfb.pid" ]; then
-  kill "$(cat "$root/build/windows/xvfb.pid")" 2>/dev/null
-  rm -f "$root/build/windows/xvfb.pid"
-fi
+korvell_wine_end always
 
 if [ $status -eq 0 ]; then step "all tests passed"; else step "SOME TESTS FAILED"; fi
 exit $status

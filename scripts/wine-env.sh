@@ -2,6 +2,7 @@
 #   . scripts/wine-env.sh <build-folder>
 # Makes the prefix once (<build-folder>/wineprefix), reuses it afterwards, and starts a private
 # Xvfb display when none is set. Everything Wine writes stays inside the build folder.
+# korvell_wine_end ends what this started (see there).
 _wine_build=$(cd "${1:?build folder}" && pwd)
 export WINEPREFIX="$_wine_build/wineprefix"
 # This machine's kernel runs no 32-bit Linux binaries, so 32-bit Wine cannot start here: the
@@ -39,6 +40,7 @@ if [ -z "${DISPLAY:-}" ]; then
     if [ ! -e "/tmp/.X11-unix/X$_n" ] && [ ! -e "/tmp/.X$_n-lock" ]; then
       Xvfb ":$_n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
       echo $! > "$_wine_build/xvfb.pid"
+      KORVELL_OWN_XVFB="$_wine_build/xvfb.pid"
       export DISPLAY=":$_n"
       for _i in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$_n" ] && break; sleep 0.1; done
       break
@@ -64,3 +66,16 @@ if [ ! -f "$WINEPREFIX/.korvell-ready" ]; then
   touch "$WINEPREFIX/.korvell-ready"
 fi
 unset _wine_build _n _i _f
+
+# Ends the Wine server of the prefix and the private display, when this shell started one. With
+# "always", the Wine server ends also when the display was there before (a script that ran the
+# server for its whole run); without it a caller that runs under someone else's display (a test
+# under scripts/test.sh) leaves that caller's server alone.
+korvell_wine_end() {
+  if [ "${1:-}" = always ] || [ -n "${KORVELL_OWN_XVFB:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "${KORVELL_OWN_XVFB:-}" ]; then
+    kill "$(cat "$KORVELL_OWN_XVFB")" 2>/dev/null || true
+    rm -f "$KORVELL_OWN_XVFB"
+    unset KORVELL_OWN_XVFB
+  fi
+}

@@ -9,14 +9,9 @@ if [ -z "$build" ]; then
   while [ "$d" != "/" ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
   build=$d
 fi
-had_display=${DISPLAY:-}
 . "$(dirname "$(readlink -f "$0")")/wine-env.sh" "$build"
 cd "$(dirname "$exe")"
 "$KORVELL_WINE" "$exe" "$@"
 rc=$?
-if [ -z "$had_display" ] && [ -f "$build/xvfb.pid" ]; then
-  wineserver -k 2>/dev/null
-  kill "$(cat "$build/xvfb.pid")" 2>/dev/null
-  rm -f "$build/xvfb.pid"
-fi
+korvell_wine_end
 exit $rc

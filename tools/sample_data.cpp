@@ -46,7 +46,7 @@ int key_sum(const std::string& prefix3, const std::string& account) {
 std::string prefix_for(const std::string& bik, const std::string& account) {
   // Correspondent accounts of the Bank of Russia's settlement network are keyed with "0" and the
   // BIK's fifth and sixth digits; every other account with the BIK's last three digits.
-  if (account.compare(0, 5, "30101") == 0) return "0" + bik.substr(4, 2);
+  if (account.compare(0, 5, "30101") == 0) return std::string("0").append(bik, 4, 2);
   return bik.substr(6, 3);
 }
 
@@ -180,7 +180,7 @@ void write_orgs(dbf::Workspace& ws, const std::string& path, const char* alias, 
         break;
       }
     }
-    char id[8];
+    char id[12];
     std::snprintf(id, sizeof id, "%06d", i + 1);
     std::string inn = inn10(r);
     t.append();

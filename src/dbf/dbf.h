@@ -18,6 +18,7 @@
 
 #include "rt/date.h"
 #include "rt/decimal.h"
+#include "rt/os.h"
 #include "rt/value.h"
 
 namespace dbf {
@@ -52,75 +53,164 @@ constexpr std::uint8_t kLanguageDriver1251 = 0xC9;
 void create_table(const std::string& path, const std::vector<FieldSpec>& fields,
                   std::uint8_t language_driver = 0);
 
+class Table;
+
+namespace detail {
+class Order;
+class RecordCache;
+// The file of the table's temporary order, empty when there is none (for tests).
+std::string order_file(const Table& t);
+// What the header of a table file says, checked against the file.
+struct Header {
+  std::uint32_t count = 0;
+  std::uint32_t header_length = 0;
+  std::uint32_t record_length = 0;
+  std::vector<Field> fields;
+};
+}  // namespace detail
+
+// One open table file. Made and owned by the Workspace (Workspace::open), which hands out
+// references; closed when the workspace closes it.
 class Table {
  public:
-  virtual ~Table() = default;
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
 
-  virtual const std::string& alias() const = 0;
-  virtual const std::string& path() const = 0;  // the file actually opened
-  virtual const std::vector<Field>& fields() const = 0;
-  // -1 when there is no such field; names match without regard to case.
-  virtual int field_index(std::string_view name) const = 0;
+  const std::string& alias() const { return alias_; }
+  const std::string& path() const { return path_; }  // the file actually opened
+  const std::vector<Field>& fields() const { return h_.fields; }
+  // -1 when there is no such field; names match without regard to case. A lookup in a table of
+  // the field names made at opening, not a search.
+  int field_index(std::string_view name) const;
 
   // Navigation over the visible records, in the current order (record order or the temporary one).
-  virtual void go_top() = 0;
-  virtual void go_bottom() = 0;
-  virtual void skip(long n = 1) = 0;
-  virtual bool eof() const = 0;
-  virtual bool bof() const = 0;
-  virtual std::uint32_t recno() const = 0;         // count() + 1 at the end
-  virtual void go_to(std::uint32_t recno) = 0;     // reaches a deleted record too; 0 or > count: end
-  virtual std::uint32_t count() const = 0;         // records in the file, deleted ones included
-  virtual bool deleted() const = 0;                // deletion mark of the current record
+  void go_top();
+  void go_bottom();
+  void skip(long n = 1);
+  bool eof() const { return recno_ > h_.count; }
+  bool bof() const { return bof_; }
+  std::uint32_t recno() const { return recno_; }  // count() + 1 at the end
+  void go_to(std::uint32_t recno);                // reaches a deleted record too; 0 or > count: end
+  std::uint32_t count() const { return h_.count; }  // records in the file, deleted ones included
+  bool deleted() const { return !eof() && rec_[0] == '*'; }  // mark of the current record
 
   // For browses: the visible records in the current order, numbered from 1.
-  virtual std::uint32_t visible_count() = 0;
-  virtual void go_visible(std::uint32_t position) = 0;  // beyond the last: end
-  virtual std::uint32_t visible_position() = 0;         // 0 at the end or on a hidden record
+  std::uint32_t visible_count();
+  void go_visible(std::uint32_t position);  // beyond the last: end
+  std::uint32_t visible_position();         // 0 at the end or on a hidden record
 
   // Fields of the current record, by name (a name known only at run time too).
   // An unknown field name is a failure.
-  virtual std::string get_text(std::string_view field) const = 0;  // padded to the width
-  virtual rt::Decimal get_number(std::string_view field) const = 0;  // at the field's decimals
-  virtual rt::Date get_date(std::string_view field) const = 0;
-  virtual rt::Value get(std::string_view field) const = 0;  // by the field's type
+  std::string get_text(std::string_view field) const;  // padded to the width
+  // The same bytes without a copy: valid until the table moves to another record, is written or
+  // closes.
+  std::string_view text(std::string_view field) const;
+  rt::Decimal get_number(std::string_view field) const;  // at the field's decimals
+  rt::Date get_date(std::string_view field) const;
+  rt::Value get(std::string_view field) const;  // by the field's type
 
   // Character fields are cut and padded to their width; numeric fields rounded to their decimals
   // (a number too wide for the field is a failure: nothing is written); date fields take a date.
-  virtual void put(std::string_view field, std::string_view text) = 0;
-  virtual void put(std::string_view field, const rt::Decimal& number) = 0;
-  virtual void put(std::string_view field, const rt::Date& date) = 0;
-  virtual void put(std::string_view field, const rt::Value& value) = 0;
+  void put(std::string_view field, std::string_view text);
+  void put(std::string_view field, const rt::Decimal& number);
+  void put(std::string_view field, const rt::Date& date);
+  void put(std::string_view field, const rt::Value& value);
   // Text given as std::string or a literal (otherwise ambiguous between text and rt::Value).
   void put(std::string_view field, const std::string& text) { put(field, std::string_view(text)); }
   void put(std::string_view field, const char* text) { put(field, std::string_view(text)); }
 
-  virtual void append() = 0;        // a blank record at the end, made current
-  virtual void mark_deleted() = 0;  // of the current record
-  virtual void recall() = 0;        // clears the mark of the current record
+  void append();        // a blank record at the end, made current
+  void mark_deleted();  // of the current record
+  void recall();        // clears the mark of the current record
 
   // From the first visible record, the first that meets cond; at the end when none.
-  virtual bool locate(const std::function<bool(Table&)>& cond) = 0;
-  virtual bool found() const = 0;
+  bool locate(const std::function<bool(Table&)>& cond);
+  bool found() const { return found_; }
   // Every visible record from the first, optionally only those meeting cond; ends at the end.
-  virtual void for_each(const std::function<void(Table&)>& action,
-                        const std::function<bool(Table&)>& cond = {}) = 0;
+  void for_each(const std::function<void(Table&)>& action, const std::function<bool(Table&)>& cond = {});
 
-  virtual void pack() = 0;  // crash-safe: the packed file replaces the old one in one step
-  virtual void zap() = 0;   // remove every record
+  void pack();  // crash-safe: the packed file replaces the old one in one step
+  void zap();   // remove every record
 
   // Temporary ascending order keyed on one field, held in a file in the system's temporary folder,
   // kept up to date as records are written, dropped when the table closes or by clear_order().
-  virtual void set_order(std::string_view field) = 0;
-  virtual void clear_order() = 0;
-  virtual bool has_order() const = 0;
+  void set_order(std::string_view field);
+  void clear_order();
+  bool has_order() const { return order_ != nullptr; }
 
-  virtual void flush() = 0;  // header (count, date of last update) and records to disk
+  void flush();  // header (count, date of last update) and records to disk
 
   // A lock on the whole table file, for tables that other programs share: false at once when
   // another holder has it. Held until unlock_file() or until the table closes.
-  virtual bool lock_file() = 0;
-  virtual void unlock_file() = 0;
+  bool lock_file();
+  void unlock_file();
+
+ private:
+  friend class Workspace;
+  friend std::string detail::order_file(const Table& t);
+
+  Table(std::string alias, std::string path, rt::os::File file, Access access, const bool* hide_deleted);
+  // Header written out, order dropped, file closed; failures are thrown after everything is closed.
+  void close();
+
+  bool hiding() const { return *hide_deleted_; }
+  int find_field(std::string_view name) const;
+  const Field& field_named(std::string_view name, const char* operation) const;
+  [[noreturn]] void no_such_field(std::string_view name, const char* operation) const;
+  [[noreturn]] void fail(const std::string& operation, const std::string& what) const;
+  void require_writable(const std::string& operation) const;
+  void index_field_names();
+
+  std::uint64_t record_offset(std::uint32_t recno) const {
+    return std::uint64_t(h_.header_length) + std::uint64_t(recno - 1) * h_.record_length;
+  }
+  void load(std::uint32_t recno);  // recno 1..count, or anything else for the end
+  bool record_deleted(std::uint32_t recno);
+  // Positions 0..count-1 in the current order.
+  std::uint32_t recno_at(std::uint32_t position);
+  std::uint32_t current_position();
+  void go_position(std::uint32_t position);  // count: the end
+  bool visible_at(std::uint32_t position);
+
+  void write_field(const Field& f, const std::string& bytes);
+  void write_header_state();  // date of last update and record count
+  void key_of(const char* record, std::string& key) const;
+  void build_order();
+  // Calls f with every record of the file, in record order, read straight from the file in
+  // large pieces (deleted records included).
+  void scan_records(const std::function<void(std::uint32_t recno, const char* record)>& f);
+  void know_deleted();
+  const std::vector<std::uint32_t>& deleted_positions();
+  void reopen_after_replace();
+
+  std::string alias_, path_;
+  rt::os::File file_;
+  Access access_;
+  const bool* hide_deleted_;
+  detail::Header h_;
+  // Field numbers by a hash of the upper-case name (open addressing; -1: free), so that a read by
+  // name costs a hash of the name and one comparison.
+  std::vector<int> name_slots_;
+  bool modified_ = false;
+
+  std::uint32_t recno_ = 1;
+  std::string rec_;  // the current record; blanks at the end
+  bool bof_ = false;
+  bool found_ = false;
+  std::unique_ptr<detail::RecordCache> cache_;
+
+  // Deletion marks, once a pass has found them (kept up to date afterwards).
+  bool deleted_known_ = false;
+  std::vector<std::uint32_t> deleted_;  // sorted record numbers
+  bool deleted_positions_known_ = false;
+  std::vector<std::uint32_t> deleted_positions_;  // sorted positions in the order
+
+  std::unique_ptr<detail::Order> order_;
+  int order_field_ = -1;
+  std::uint32_t order_position_ = 0;
+  bool order_position_known_ = false;
+  std::string key_a_, key_b_, probe_;
 };
 
 class Workspace {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <queue>
 
+#include "dbf/internal.h"
 #include "rt/failure.h"
 
 namespace dbf::detail {
@@ -19,28 +20,6 @@ constexpr std::size_t kFanIn = 32;              // runs merged at once
 constexpr std::uint32_t kPageEntries = 4096;    // entries per cached page of the order file
 constexpr std::size_t kPages = 8;
 constexpr std::uint32_t kShiftEntries = 16384;  // entries moved per step when shifting
-
-void put_be32(char* p, std::uint32_t v) {
-  p[0] = static_cast<char>(v >> 24);
-  p[1] = static_cast<char>(v >> 16);
-  p[2] = static_cast<char>(v >> 8);
-  p[3] = static_cast<char>(v);
-}
-std::uint32_t get_be32(const char* p) {
-  auto b = reinterpret_cast<const unsigned char*>(p);
-  return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) |
-         b[3];
-}
-void put_le32(char* p, std::uint32_t v) {
-  p[0] = static_cast<char>(v);
-  p[1] = static_cast<char>(v >> 8);
-  p[2] = static_cast<char>(v >> 16);
-  p[3] = static_cast<char>(v >> 24);
-}
-std::uint32_t get_le32(const char* p) {
-  auto b = reinterpret_cast<const unsigned char*>(p);
-  return b[0] | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
-}
 
 // (key, recno) against (key, recno), keys of equal length.
 int compare_entry(std::string_view ka, std::uint32_t ra, std::string_view kb, std::uint32_t rb) {
@@ -155,20 +134,6 @@ std::size_t set_sort_memory(std::size_t bytes) {
   std::size_t old = run_bytes;
   run_bytes = bytes;
   return old;
-}
-
-rt::os::File create_temp_file(const std::string& folder, const std::string& stem) {
-  static std::atomic<unsigned> counter{0};
-  auto seed = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    char tag[40];
-    std::snprintf(tag, sizeof tag, "%llx%x", (seed ^ (seed >> 23)) & 0xffffffull,
-                  counter.fetch_add(1));
-    rt::os::File f = rt::os::File::create_new(folder + stem + tag + ".tmp");
-    if (f.is_open()) return f;
-  }
-  throw rt::Failure("Create file " + folder + stem + "*.tmp: no free name");
 }
 
 Order::Order(std::size_t key_length, KeyOf key_of)

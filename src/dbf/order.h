@@ -12,13 +12,6 @@
 
 namespace dbf::detail {
 
-// A new file in `folder` (which ends with a separator) under a name not taken yet.
-rt::os::File create_temp_file(const std::string& folder, const std::string& stem);
-
-// Memory for one sorted run while an order is built (4 MB); returns the earlier value. Tests make
-// it small to drive the merge through several passes.
-std::size_t set_sort_memory(std::size_t bytes);
-
 class Order {
  public:
   // Key of one record (fixed length for one order), read through the table's cache.

@@ -1,4 +1,5 @@
-#include "dbf/table.h"
+#include "dbf/internal.h"
+#include "dbf/order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,18 +15,6 @@ constexpr char kEof = 0x1A;
 constexpr std::size_t kScanBytes = 1u << 20;  // one read of a pass over the file
 constexpr std::uint32_t kCachePageBytes = 16384;
 constexpr std::size_t kCachePages = 16;
-
-std::uint32_t le16(const unsigned char* p) { return p[0] | (std::uint32_t(p[1]) << 8); }
-std::uint32_t le32(const unsigned char* p) {
-  return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-void put_le16(char* p, std::uint32_t v) {
-  p[0] = static_cast<char>(v);
-  p[1] = static_cast<char>(v >> 8);
-}
-void put_le32(char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
-}
 
 // Date of last update: year - 1900, month, day.
 void put_update_date(char* p) {
@@ -86,9 +75,9 @@ Header read_header(const rt::os::File& file, const std::string& path) {
     throw corrupt(std::string("not a dBASE III table (version byte ") + v + ")");
   }
   Header h;
-  h.count = le32(head + 4);
-  h.header_length = le16(head + 8);
-  h.record_length = le16(head + 10);
+  h.count = get_le32(reinterpret_cast<const char*>(head) + 4);
+  h.header_length = get_le16(reinterpret_cast<const char*>(head) + 8);
+  h.record_length = get_le16(reinterpret_cast<const char*>(head) + 10);
   if (h.header_length < 32 + 32 + 1)
     throw corrupt("header length " + std::to_string(h.header_length) + " leaves no room for a field");
   if (h.header_length > size)
@@ -271,18 +260,26 @@ void RecordCache::forget(std::uint32_t recno) {
   });
 }
 
+std::string order_file(const Table& t) { return t.order_ ? t.order_->file_name() : std::string(); }
+
+}  // namespace detail
+
+using namespace detail;
+
 // ---------------------------------------------------------------------------------------------
 // Table
 
-TableImpl::TableImpl(std::string alias, std::string path, rt::os::File file, Access access,
+Table::Table(std::string alias, std::string path, rt::os::File file, Access access,
                      const bool* hide_deleted)
     : alias_(std::move(alias)),
       path_(std::move(path)),
       file_(std::move(file)),
       access_(access),
-      hide_deleted_(hide_deleted) {
-  h_ = read_header(file_, path_);
-  cache_.reset(h_.record_length);
+      hide_deleted_(hide_deleted),
+      cache_(std::make_unique<detail::RecordCache>()) {
+  h_ = detail::read_header(file_, path_);
+  index_field_names();
+  cache_->reset(h_.record_length);
   // Nothing is loaded yet: the table stands at its end until go_top has read the first record
   // that is not hidden.
   recno_ = h_.count + 1;
@@ -290,14 +287,14 @@ TableImpl::TableImpl(std::string alias, std::string path, rt::os::File file, Acc
   go_top();
 }
 
-TableImpl::~TableImpl() {
+Table::~Table() {
   try {
     close();
   } catch (...) {
   }
 }
 
-void TableImpl::close() {
+void Table::close() {
   if (!file_.is_open()) return;
   std::string error;
   try {
@@ -310,33 +307,84 @@ void TableImpl::close() {
   if (!error.empty()) throw rt::Failure(error);
 }
 
-[[noreturn]] void TableImpl::fail(const std::string& operation, const std::string& what) const {
+[[noreturn]] void Table::fail(const std::string& operation, const std::string& what) const {
   throw rt::Failure(operation + " " + path_ + ": " + what);
 }
 
-int TableImpl::field_index(std::string_view name) const {
-  for (std::size_t i = 0; i < h_.fields.size(); ++i)
-    if (rt::iequal_ascii(h_.fields[i].name, name)) return static_cast<int>(i);
-  return -1;
+namespace {
+// The length and the first, second and last characters, ASCII letters folded to upper case:
+// enough to spread the few names of a table, and cheap for a read of every field of every record.
+inline std::uint32_t name_hash(std::string_view name) {
+  auto up = [](char c) -> std::uint32_t {
+    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  };
+  const std::size_t n = name.size();
+  if (n < 2) return n ? up(name[0]) : 0;
+  std::uint32_t h = static_cast<std::uint32_t>(n) * 0x9E3779B1u ^ up(name[0]) * 0x85EBCA77u ^
+                    up(name[1]) * 0x27D4EB2Fu ^ up(name[n - 1]) * 0xC2B2AE3Du;
+  return h ^ (h >> 16);
+}
+}  // namespace
+
+void Table::index_field_names() {
+  std::size_t slots = 16;
+  while (slots < h_.fields.size() * 2) slots *= 2;
+  name_slots_.assign(slots, -1);
+  for (std::size_t i = 0; i < h_.fields.size(); ++i) {
+    if (field_index(h_.fields[i].name) >= 0) continue;  // a repeated name: the first one answers
+    std::size_t at = name_hash(h_.fields[i].name) & (slots - 1);
+    while (name_slots_[at] >= 0) at = (at + 1) & (slots - 1);
+    name_slots_[at] = static_cast<int>(i);
+  }
 }
 
-const Field& TableImpl::field_named(std::string_view name, const char* operation) const {
-  int i = field_index(name);
-  if (i < 0)
-    fail(std::string(operation) + " " + std::string(name) + " of " + alias_, "no such field");
+namespace {
+// A stored field name (upper case, as read from the header) against a name as the program
+// writes it: the same bytes, or the same after ASCII letters are folded to upper case.
+inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline bool same_name(const std::string& stored, std::string_view name) {
+  const std::size_t n = stored.size();
+  if (n != name.size()) return false;
+  const char* a = stored.data();
+  const char* b = name.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i] && upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+  return true;
+}
+}  // namespace
+
+// Every read and write of a field by name goes through here: kept inline in its callers.
+[[gnu::always_inline]] inline int Table::find_field(std::string_view name) const {
+  const std::size_t mask = name_slots_.size() - 1;
+  for (std::size_t at = name_hash(name) & mask;; at = (at + 1) & mask) {
+    int i = name_slots_[at];
+    if (i < 0) return -1;
+    if (same_name(h_.fields[static_cast<std::size_t>(i)].name, name)) return i;
+  }
+}
+
+int Table::field_index(std::string_view name) const { return find_field(name); }
+
+[[gnu::always_inline]] inline const Field& Table::field_named(std::string_view name, const char* operation) const {
+  int i = find_field(name);
+  if (i < 0) no_such_field(name, operation);
   return h_.fields[static_cast<std::size_t>(i)];
 }
 
-void TableImpl::require_writable(const std::string& operation) const {
+void Table::no_such_field(std::string_view name, const char* operation) const {
+  fail(std::string(operation) + " " + std::string(name) + " of " + alias_, "no such field");
+}
+
+void Table::require_writable(const std::string& operation) const {
   if (access_ == Access::ReadOnly) fail(operation, "the table is open read-only");
   if (!file_.is_open()) fail(operation, "the table is closed");
 }
 
 // --- positions ---
 
-void TableImpl::load(std::uint32_t recno) {
+void Table::load(std::uint32_t recno) {
   if (recno >= 1 && recno <= h_.count) {
-    cache_.read(file_, h_.header_length, h_.count, recno, rec_.data());
+    cache_->read(file_, h_.header_length, h_.count, recno, rec_.data());
     recno_ = recno;
   } else {
     recno_ = h_.count + 1;
@@ -344,19 +392,19 @@ void TableImpl::load(std::uint32_t recno) {
   }
 }
 
-bool TableImpl::record_deleted(std::uint32_t recno) {
+bool Table::record_deleted(std::uint32_t recno) {
   if (deleted_known_) return std::binary_search(deleted_.begin(), deleted_.end(), recno);
   if (recno == recno_) return rec_[0] == '*';
   probe_.resize(h_.record_length);
-  cache_.read(file_, h_.header_length, h_.count, recno, probe_.data());
+  cache_->read(file_, h_.header_length, h_.count, recno, probe_.data());
   return probe_[0] == '*';
 }
 
-std::uint32_t TableImpl::recno_at(std::uint32_t position) {
+std::uint32_t Table::recno_at(std::uint32_t position) {
   return order_ ? order_->recno_at(position) : position + 1;
 }
 
-std::uint32_t TableImpl::current_position() {
+std::uint32_t Table::current_position() {
   if (eof()) return h_.count;
   if (!order_) return recno_ - 1;
   if (!order_position_known_) {
@@ -367,7 +415,7 @@ std::uint32_t TableImpl::current_position() {
   return order_position_;
 }
 
-void TableImpl::go_position(std::uint32_t position) {
+void Table::go_position(std::uint32_t position) {
   if (position >= h_.count) {
     load(0);
     order_position_ = h_.count;
@@ -378,11 +426,11 @@ void TableImpl::go_position(std::uint32_t position) {
   order_position_known_ = true;
 }
 
-bool TableImpl::visible_at(std::uint32_t position) {
+bool Table::visible_at(std::uint32_t position) {
   return !hiding() || !record_deleted(recno_at(position));
 }
 
-void TableImpl::go_top() {
+void Table::go_top() {
   bof_ = false;
   std::uint32_t p = 0;
   while (p < h_.count && !visible_at(p)) ++p;
@@ -390,7 +438,7 @@ void TableImpl::go_top() {
   if (eof()) bof_ = true;
 }
 
-void TableImpl::go_bottom() {
+void Table::go_bottom() {
   bof_ = false;
   std::int64_t p = std::int64_t(h_.count) - 1;
   while (p >= 0 && !visible_at(static_cast<std::uint32_t>(p))) --p;
@@ -398,7 +446,7 @@ void TableImpl::go_bottom() {
   if (eof()) bof_ = true;
 }
 
-void TableImpl::skip(long n) {
+void Table::skip(long n) {
   if (n == 0) {
     load(recno_);
     return;
@@ -426,7 +474,7 @@ void TableImpl::skip(long n) {
   if (eof() && n < 0) bof_ = true;
 }
 
-void TableImpl::go_to(std::uint32_t recno) {
+void Table::go_to(std::uint32_t recno) {
   bof_ = false;
   load(recno);
   if (eof()) {
@@ -439,7 +487,7 @@ void TableImpl::go_to(std::uint32_t recno) {
 
 // --- browses ---
 
-void TableImpl::know_deleted() {
+void Table::know_deleted() {
   if (deleted_known_) return;
   std::vector<std::uint32_t> found;
   scan_records([&](std::uint32_t recno, const char* record) {
@@ -449,7 +497,7 @@ void TableImpl::know_deleted() {
   deleted_known_ = true;
 }
 
-const std::vector<std::uint32_t>& TableImpl::deleted_positions() {
+const std::vector<std::uint32_t>& Table::deleted_positions() {
   know_deleted();
   if (!deleted_positions_known_) {
     deleted_positions_.clear();
@@ -458,7 +506,7 @@ const std::vector<std::uint32_t>& TableImpl::deleted_positions() {
       if (!order_) {
         deleted_positions_.push_back(r - 1);
       } else {
-        cache_.read(file_, h_.header_length, h_.count, r, rec.data());
+        cache_->read(file_, h_.header_length, h_.count, r, rec.data());
         key_of(rec.data(), key_a_);
         deleted_positions_.push_back(order_->position_of(r, key_a_));
       }
@@ -469,13 +517,13 @@ const std::vector<std::uint32_t>& TableImpl::deleted_positions() {
   return deleted_positions_;
 }
 
-std::uint32_t TableImpl::visible_count() {
+std::uint32_t Table::visible_count() {
   if (!hiding()) return h_.count;
   know_deleted();
   return h_.count - static_cast<std::uint32_t>(deleted_.size());
 }
 
-void TableImpl::go_visible(std::uint32_t position) {
+void Table::go_visible(std::uint32_t position) {
   bof_ = false;
   if (position == 0) {
     go_position(h_.count);
@@ -492,7 +540,7 @@ void TableImpl::go_visible(std::uint32_t position) {
   go_position(p >= h_.count ? h_.count : static_cast<std::uint32_t>(p));
 }
 
-std::uint32_t TableImpl::visible_position() {
+std::uint32_t Table::visible_position() {
   if (eof()) return 0;
   if (hiding() && deleted()) return 0;
   std::uint32_t p = current_position();
@@ -504,24 +552,29 @@ std::uint32_t TableImpl::visible_position() {
 
 // --- fields ---
 
-std::string TableImpl::get_text(std::string_view field) const {
+std::string_view Table::text(std::string_view field) const {
+  const Field& f = field_named(field, "Read field");
+  return std::string_view(rec_.data() + 1 + f.offset, static_cast<std::size_t>(f.width));
+}
+
+std::string Table::get_text(std::string_view field) const {
   const Field& f = field_named(field, "Read field");
   return rec_.substr(1 + f.offset, f.width);
 }
 
-rt::Decimal TableImpl::get_number(std::string_view field) const {
+rt::Decimal Table::get_number(std::string_view field) const {
   const Field& f = field_named(field, "Read field");
   if (f.type != FieldType::Numeric) fail("Read field " + f.name + " of " + alias_, "not a numeric field");
   return number_of(f, rec_.data() + 1 + f.offset);
 }
 
-rt::Date TableImpl::get_date(std::string_view field) const {
+rt::Date Table::get_date(std::string_view field) const {
   const Field& f = field_named(field, "Read field");
   if (f.type != FieldType::Date) fail("Read field " + f.name + " of " + alias_, "not a date field");
   return rt::Date::from_dtos(std::string_view(rec_.data() + 1 + f.offset, 8));
 }
 
-rt::Value TableImpl::get(std::string_view field) const {
+rt::Value Table::get(std::string_view field) const {
   const Field& f = field_named(field, "Read field");
   const char* p = rec_.data() + 1 + f.offset;
   switch (f.type) {
@@ -533,7 +586,7 @@ rt::Value TableImpl::get(std::string_view field) const {
   return std::string(p, f.width);
 }
 
-void TableImpl::write_field(const Field& f, const std::string& bytes) {
+void Table::write_field(const Field& f, const std::string& bytes) {
   int index = static_cast<int>(&f - h_.fields.data());
   if (order_ && index == order_field_) {
     key_of(rec_.data(), key_a_);
@@ -549,11 +602,11 @@ void TableImpl::write_field(const Field& f, const std::string& bytes) {
   }
   file_.write_at(record_offset(recno_) + 1 + f.offset, bytes.data(), bytes.size());
   std::memcpy(rec_.data() + 1 + f.offset, bytes.data(), bytes.size());
-  cache_.patch(recno_, 1 + f.offset, bytes.data(), bytes.size());
+  cache_->patch(recno_, 1 + f.offset, bytes.data(), bytes.size());
   modified_ = true;
 }
 
-void TableImpl::put(std::string_view field, std::string_view text) {
+void Table::put(std::string_view field, std::string_view text) {
   const Field& f = field_named(field, "Write field");
   std::string op = "Write field " + f.name + " of " + alias_;
   if (f.type != FieldType::Character) fail(op, "text written into a field that is not character");
@@ -562,7 +615,7 @@ void TableImpl::put(std::string_view field, std::string_view text) {
   write_field(f, rt::pad_right(text, static_cast<std::size_t>(f.width)));
 }
 
-void TableImpl::put(std::string_view field, const rt::Decimal& number) {
+void Table::put(std::string_view field, const rt::Decimal& number) {
   const Field& f = field_named(field, "Write field");
   std::string op = "Write field " + f.name + " of " + alias_;
   if (f.type != FieldType::Numeric) fail(op, "a number written into a field that is not numeric");
@@ -579,7 +632,7 @@ void TableImpl::put(std::string_view field, const rt::Decimal& number) {
   write_field(f, rt::pad_left(t, static_cast<std::size_t>(f.width)));
 }
 
-void TableImpl::put(std::string_view field, const rt::Date& date) {
+void Table::put(std::string_view field, const rt::Date& date) {
   const Field& f = field_named(field, "Write field");
   std::string op = "Write field " + f.name + " of " + alias_;
   if (f.type != FieldType::Date) fail(op, "a date written into a field that is not a date");
@@ -588,7 +641,7 @@ void TableImpl::put(std::string_view field, const rt::Date& date) {
   write_field(f, date.dtos());
 }
 
-void TableImpl::put(std::string_view field, const rt::Value& value) {
+void Table::put(std::string_view field, const rt::Value& value) {
   if (const auto* s = std::get_if<std::string>(&value)) return put(field, std::string_view(*s));
   if (const auto* n = std::get_if<rt::Decimal>(&value)) return put(field, *n);
   if (const auto* d = std::get_if<rt::Date>(&value)) return put(field, *d);
@@ -606,14 +659,14 @@ void TableImpl::put(std::string_view field, const rt::Value& value) {
 
 // --- records ---
 
-void TableImpl::write_header_state() {
+void Table::write_header_state() {
   char state[7];
   put_update_date(state);
   put_le32(state + 3, h_.count);
   file_.write_at(1, state, sizeof state);
 }
 
-void TableImpl::append() {
+void Table::append() {
   require_writable("Append to " + alias_);
   if (h_.count >= 0xFFFFFFFEu) fail("Append to " + alias_, "the table is full");
   std::string blank(h_.record_length, ' ');
@@ -625,7 +678,7 @@ void TableImpl::append() {
   h_.count = recno;
   modified_ = true;
   write_header_state();
-  cache_.forget(recno);
+  cache_->forget(recno);
   bof_ = false;
   load(recno);
   if (order_) {
@@ -636,23 +689,23 @@ void TableImpl::append() {
   deleted_positions_known_ = false;
 }
 
-void TableImpl::mark_deleted() {
+void Table::mark_deleted() {
   require_writable("Delete in " + alias_);
   if (eof() || rec_[0] == '*') return;
   file_.write_at(record_offset(recno_), "*", 1);
   rec_[0] = '*';
-  cache_.patch(recno_, 0, "*", 1);
+  cache_->patch(recno_, 0, "*", 1);
   modified_ = true;
   if (deleted_known_) deleted_.insert(std::lower_bound(deleted_.begin(), deleted_.end(), recno_), recno_);
   deleted_positions_known_ = false;
 }
 
-void TableImpl::recall() {
+void Table::recall() {
   require_writable("Recall in " + alias_);
   if (eof() || rec_[0] != '*') return;
   file_.write_at(record_offset(recno_), " ", 1);
   rec_[0] = ' ';
-  cache_.patch(recno_, 0, " ", 1);
+  cache_->patch(recno_, 0, " ", 1);
   modified_ = true;
   if (deleted_known_) {
     auto it = std::lower_bound(deleted_.begin(), deleted_.end(), recno_);
@@ -661,19 +714,19 @@ void TableImpl::recall() {
   deleted_positions_known_ = false;
 }
 
-bool TableImpl::locate(const std::function<bool(Table&)>& cond) {
+bool Table::locate(const std::function<bool(Table&)>& cond) {
   for (go_top(); !eof(); skip(1))
     if (cond(*this)) return found_ = true;
   return found_ = false;
 }
 
-void TableImpl::for_each(const std::function<void(Table&)>& action,
+void Table::for_each(const std::function<void(Table&)>& action,
                          const std::function<bool(Table&)>& cond) {
   for (go_top(); !eof(); skip(1))
     if (!cond || cond(*this)) action(*this);
 }
 
-void TableImpl::scan_records(const std::function<void(std::uint32_t, const char*)>& f) {
+void Table::scan_records(const std::function<void(std::uint32_t, const char*)>& f) {
   const std::uint32_t per = std::max<std::uint32_t>(1, kScanBytes / h_.record_length);
   std::vector<char> buf;
   for (std::uint32_t first = 1; first <= h_.count;) {
@@ -686,7 +739,7 @@ void TableImpl::scan_records(const std::function<void(std::uint32_t, const char*
   }
 }
 
-void TableImpl::pack() {
+void Table::pack() {
   const std::string op = "Pack " + alias_;
   require_writable(op);
   know_deleted();
@@ -742,7 +795,7 @@ void TableImpl::pack() {
     throw;
   }
   reopen_after_replace();
-  cache_.clear();
+  cache_->clear();
   deleted_.clear();
   deleted_known_ = true;
   deleted_positions_known_ = false;
@@ -751,14 +804,14 @@ void TableImpl::pack() {
   go_top();
 }
 
-void TableImpl::reopen_after_replace() {
+void Table::reopen_after_replace() {
   file_ = rt::os::File::open_exclusive(path_, rt::os::Mode::ReadWrite);
   h_ = read_header(file_, path_);
-  cache_.reset(h_.record_length);
-  cache_.clear();
+  cache_->reset(h_.record_length);
+  cache_->clear();
 }
 
-void TableImpl::zap() {
+void Table::zap() {
   require_writable("Zap " + alias_);
   if (h_.count == 0 && file_.size() == std::uint64_t(h_.header_length) + 1) return;
   // The count first: from then on the file is an empty table, whatever follows.
@@ -768,7 +821,7 @@ void TableImpl::zap() {
   file_.truncate(h_.header_length);
   file_.write_at(h_.header_length, &kEof, 1);
   modified_ = true;
-  cache_.clear();
+  cache_->clear();
   deleted_.clear();
   deleted_known_ = true;
   deleted_positions_known_ = false;
@@ -778,7 +831,7 @@ void TableImpl::zap() {
 
 // --- temporary order ---
 
-void TableImpl::key_of(const char* record, std::string& key) const {
+void Table::key_of(const char* record, std::string& key) const {
   const Field& f = h_.fields[static_cast<std::size_t>(order_field_)];
   const char* p = record + 1 + f.offset;
   switch (f.type) {
@@ -803,14 +856,14 @@ void TableImpl::key_of(const char* record, std::string& key) const {
   }
 }
 
-void TableImpl::build_order() {
+void Table::build_order() {
   const Field& f = h_.fields[static_cast<std::size_t>(order_field_)];
   std::size_t key_length = f.type == FieldType::Date      ? 4
                            : f.type == FieldType::Numeric ? 8
                                                           : static_cast<std::size_t>(f.width);
   auto order = std::make_unique<Order>(key_length, [this](std::uint32_t recno, std::string& key) {
     std::string rec(h_.record_length, ' ');
-    cache_.read(file_, h_.header_length, h_.count, recno, rec.data());
+    cache_->read(file_, h_.header_length, h_.count, recno, rec.data());
     key_of(rec.data(), key);
   });
   std::string key;
@@ -825,7 +878,7 @@ void TableImpl::build_order() {
   deleted_positions_known_ = false;
 }
 
-void TableImpl::set_order(std::string_view field) {
+void Table::set_order(std::string_view field) {
   const Field& f = field_named(field, "Sort by field");
   int index = static_cast<int>(&f - h_.fields.data());
   order_.reset();
@@ -840,29 +893,28 @@ void TableImpl::set_order(std::string_view field) {
   }
 }
 
-void TableImpl::clear_order() {
+void Table::clear_order() {
   order_.reset();
   order_field_ = -1;
   deleted_positions_known_ = false;
 }
 
-void TableImpl::flush() {
+void Table::flush() {
   if (access_ == Access::ReadOnly || !file_.is_open() || !modified_) return;
   write_header_state();
   file_.flush();
   modified_ = false;
 }
 
-bool TableImpl::lock_file() {
+bool Table::lock_file() {
   if (!file_.is_open()) fail("Lock " + alias_, "the table is closed");
   return file_.lock();
 }
 
-void TableImpl::unlock_file() {
+void Table::unlock_file() {
   if (file_.is_open()) file_.unlock();
 }
 
-}  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // Creating a table

@@ -2,18 +2,18 @@
 #include <algorithm>
 
 #include "dbf/dbf.h"
-#include "dbf/table.h"
+#include "dbf/internal.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 
 namespace dbf {
 
 struct Workspace::Impl {
-  std::vector<std::unique_ptr<detail::TableImpl>> tables;  // in the order they were opened
-  detail::TableImpl* current = nullptr;
+  std::vector<std::unique_ptr<Table>> tables;  // in the order they were opened
+  Table* current = nullptr;
   bool hide_deleted = true;
 
-  std::vector<std::unique_ptr<detail::TableImpl>>::iterator find(std::string_view alias) {
+  std::vector<std::unique_ptr<Table>>::iterator find(std::string_view alias) {
     return std::find_if(tables.begin(), tables.end(),
                         [&](const auto& t) { return rt::iequal_ascii(t->alias(), alias); });
   }
@@ -36,8 +36,7 @@ Table& Workspace::open(const std::string& path, std::string_view alias, Access a
   std::string file = detail::resolve_table_path(path);
   rt::os::File f = rt::os::File::open_exclusive(
       file, access == Access::ReadOnly ? rt::os::Mode::ReadOnly : rt::os::Mode::ReadWrite);
-  auto table = std::make_unique<detail::TableImpl>(std::string(alias), file, std::move(f), access,
-                                                   &impl_->hide_deleted);
+  std::unique_ptr<Table> table(new Table(std::string(alias), file, std::move(f), access, &impl_->hide_deleted));
   detail::remove_pack_leftovers(file);
   impl_->current = table.get();
   impl_->tables.push_back(std::move(table));
@@ -67,14 +66,14 @@ Table* Workspace::current() { return impl_->current; }
 void Workspace::close(std::string_view alias) {
   auto it = impl_->find(alias);
   if (it == impl_->tables.end()) return;
-  std::unique_ptr<detail::TableImpl> table = std::move(*it);
+  std::unique_ptr<Table> table = std::move(*it);
   impl_->tables.erase(it);
   if (impl_->current == table.get()) impl_->current = nullptr;
   table->close();
 }
 
 void Workspace::close_all() {
-  std::vector<std::unique_ptr<detail::TableImpl>> tables = std::move(impl_->tables);
+  std::vector<std::unique_ptr<Table>> tables = std::move(impl_->tables);
   impl_->tables.clear();
   impl_->current = nullptr;
   std::string error;

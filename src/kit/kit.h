@@ -1,4 +1,6 @@
-// The GUI kit: everything a window of the program needs.
+// The GUI kit's core: the run and its windows, the control base, labels, browses, tool bars,
+// menus, colours, fonts and text. A window with input controls includes their headers too
+// (kit/textbox.h, kit/datebox.h...).
 #pragma once
 #include "kit/app.h"
 #include "kit/browse.h"

@@ -1,29 +1,19 @@
 #include "kit/text.h"
 
 #include "kit/win.h"
+#include "rt/text.h"
 
 namespace kit {
 
-namespace {
-constexpr UINT kCodePage = 1251;
-}
-
+// The program's one converter (rt/text.h, its own table of the code page): the same bytes on every
+// Windows, whatever code pages it has installed.
 std::wstring wide(std::string_view s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(kCodePage, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(kCodePage, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
+  std::u16string u = rt::to_utf16(s);
+  return std::wstring(u.begin(), u.end());
 }
 
 std::string narrow(std::wstring_view w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(kCodePage, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(kCodePage, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                      nullptr);
-  return s;
+  return rt::from_utf16(std::u16string(w.begin(), w.end()));
 }
 
 std::string clipboard_text(void* owner) {

@@ -4,17 +4,15 @@
 #include <string>
 
 #include "rt/sysbox.h"
+#include "rt/text.h"
 
 namespace rt {
 
 namespace {
-// Windows-1251 to UTF-16 with the code page named, so Russian shows on any Windows locale.
+// Windows-1251 to UTF-16 through the program's own table, so Russian shows on any Windows locale.
 std::wstring wide_1251(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  int n = MultiByteToWideChar(1251, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(1251, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
+  std::u16string u = to_utf16(s);
+  return std::wstring(u.begin(), u.end());
 }
 }  // namespace
 

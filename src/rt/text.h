@@ -33,8 +33,10 @@ bool iequal_ascii(std::string_view a, std::string_view b);
 // Split at every run of CR and LF; empty pieces are dropped.
 std::vector<std::string> split_lines(std::string_view s);
 
-// Windows-1251 <-> UTF-8 / UTF-16 (our own table of the code page), for tests, logs and files
-// written for other tools. Characters outside the code page become '?'.
+// Windows-1251 <-> UTF-8 / UTF-16 (our own table of the code page): the program's one converter,
+// for what the user sees (kit), file names (rt/os), system boxes, tests and files written for
+// other tools. Every byte goes to Unicode and back unchanged (0x98, which the code page leaves
+// unassigned, as U+0098, as Windows maps it); characters outside the code page become '?'.
 std::u16string to_utf16(std::string_view cp1251);
 std::string from_utf16(std::u16string_view u16);
 std::string to_utf8(std::string_view cp1251);

@@ -16,7 +16,7 @@ void PAYABOUT() {
   if (kit::find_window("WinAbout")) return;
 
   const int W = 300, H = 270;
-  const kit::Color c1 = ui::color(ACLR[0]), c2 = ui::color(ACLR[1]), c3 = ui::color(ACLR[2]);
+  const kit::Color c1 = ACLR[0], c2 = ACLR[1], c3 = ACLR[2];
   const kit::Color white{255, 255, 255}, grey{96, 96, 96};
   const kit::Font times16{"Times", 16};
 

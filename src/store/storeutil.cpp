@@ -142,5 +142,5 @@ std::string IDONLAST(std::string_view cAlias, int nLen) {
     throw rt::Failure("Next identifier of " + std::string(cAlias) + ": " + (sign ? "-" : "") + digits +
                       " does not fit in " + std::to_string(nLen) + " digits");
   }
-  return (sign ? "-" : "") + std::string(width - sign - digits.size(), '0') + digits;
+  return std::string(sign ? "-" : "").append(width - sign - digits.size(), '0').append(digits);
 }

@@ -17,6 +17,7 @@
 #include "kit/timepicker.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "ui/dialog.h"
 #include "ui/msgmy.h"
 #include "ui/names.h"
 #include "ui/winfuncs.h"
@@ -114,27 +115,12 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
   const int W = scaled(330 * s);
   const kit::Color c1 = ACLR[0], c2 = ACLR[1], c3 = ACLR[2];
 
-  // 2. The window.
-  kit::WindowSpec def;
-  def.name = kWindow;
-  def.kind = kit::WindowKind::Modal;
-  def.width = W;
-  def.height = 50;
-  def.background = c2;
-  def.font = kit::Font{"Arial", 10};
-  def.caption_bar = style == 0;
-  def.system_menu = false;
-  def.caption = style == 0 ? "   " + cDlgTitle : cDlgTitle;
-  kit::Window& w = kit::define_window(def);
-  int y = 15;
-  if (style != 0) {
-    w.add<kit::Label>(kit::LabelSpec{.name = "lblTit", .x = 0, .y = 2, .width = W, .height = 20,
-                                     .text = cDlgTitle, .fore = kit::Color{255, 255, 255}, .back = c3,
-                                     .align = kit::Align::Centre, .vcentre = true,
-                                     .on_press = [] { MOVEACTIVEWINDOW(); }});
-    w.add<kit::Label>(kit::LabelSpec{.name = "Line1", .x = 0, .y = 23, .width = W, .height = 1, .back = c3});
-    y = 40;
-  }
+  // 2. The window: style 0 with the system caption bar, styles 1 and 2 with the drawn title strip,
+  // style 1 framed as well.
+  ui::DialogSpec chrome{.name = kWindow, .title = cDlgTitle, .width = W, .height = 50,
+                        .caption_bar = style == 0, .title_strip = style != 0, .frame = style == 1};
+  kit::Window& w = ui::define_dialog(chrome);
+  int y = style != 0 ? 40 : 15;
 
   // 3. The rows.
   for (int i = 1; i <= n; ++i) {
@@ -292,7 +278,8 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
                                                kit::window(kWindow).release();
                                              }});
   // 6. The frame.
-  if (style == 1) LBLBOX(w, "lblW", 0, 0, H - 2, W - 2, 2, {ACLR[2], ACLR[2]});
+  chrome.height = H;
+  ui::finish_dialog(w, chrome);
 
   // 7. The focus on the first caption once the dialog is up; centred; modal.
   if (n > 0) {

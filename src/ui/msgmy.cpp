@@ -6,6 +6,7 @@
 #include "kit/later.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "ui/dialog.h"
 #include "ui/winfuncs.h"
 
 namespace ui {
@@ -38,28 +39,13 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
   if (style != 0 && style != 2) style = 1;
   ui::MsgLayout l = ui::msg_layout(cText, style);
   const int W = l.width, H = l.height;
-  const kit::Color c1 = ACLR[0], c2 = ACLR[1], c3 = ACLR[2];
-
-  kit::WindowSpec def;
-  def.name = "WinMsg";
-  def.kind = kit::WindowKind::Modal;
-  def.width = W;
-  def.height = H;
-  def.background = c2;
-  def.font = kit::Font{"Arial", 10};
-  def.caption_bar = style == 0;
-  def.system_menu = false;  // no close box in any style
-  def.caption = style == 0 ? "   " + cDlgTitle : cDlgTitle;
-  kit::Window& w = kit::define_window(def);
+  // Style 0 has the system caption bar, style 1 the drawn title strip and the frame, style 2 the
+  // frame only; no close box in any style.
+  const ui::DialogSpec chrome{.name = "WinMsg", .title = cDlgTitle, .width = W, .height = H,
+                              .caption_bar = style == 0, .title_strip = style == 1, .frame = style != 0};
+  kit::Window& w = ui::define_dialog(chrome);
 
   int result = 2;
-  if (style == 1) {
-    w.add<kit::Label>(kit::LabelSpec{.name = "lblTit", .x = 0, .y = 2, .width = W, .height = 20,
-                                     .text = cDlgTitle, .fore = kit::Color{255, 255, 255}, .back = c3,
-                                     .align = kit::Align::Centre, .vcentre = true,
-                                     .on_press = [] { MOVEACTIVEWINDOW(); }});
-    w.add<kit::Label>(kit::LabelSpec{.name = "Line1", .x = 0, .y = 23, .width = W, .height = 1, .back = c3});
-  }
   // The text is shown as the lines it was measured by, one under the other: an empty line or a run
   // of line breaks would otherwise draw below the height worked out for the lines and cut off the
   // end of the message.
@@ -73,7 +59,7 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
                                                 .align = kit::Align::Centre, .wrap = true});
   auto button = [&](const char* name, int x, const std::string& caption, int value) {
     w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = name, .x = x, .y = l.button_row, .width = 120,
-                                               .height = 23, .caption = caption, .back = c1,
+                                               .height = 23, .caption = caption, .back = ACLR[0],
                                                .on_click = [value, &result] {
                                                  result = value;
                                                  kit::window("WinMsg").release();
@@ -85,7 +71,7 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
     button("But1", W / 2 - 125, (*aButtons)[0], 1);
     button("But2", W / 2 + 5, (*aButtons)[1], 2);
   }
-  if (style != 0) LBLBOX(w, "lblW", 0, 0, H - 2, W - 2, 2, {ACLR[2], ACLR[2]});
+  ui::finish_dialog(w, chrome);
 
   w.centre(kit::Centre::ScreenAcrossWorkAreaDown);
   // Activation gives the focus to the window itself; the text takes it once the box is up.

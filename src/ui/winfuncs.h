@@ -40,8 +40,6 @@ bool CREATELINK(const std::string& cLinkFile, const std::string& cTarget, const 
 void SETCROSSCURSOR(HWND hFormWnd);
 
 namespace ui {
-// The old converter between the program's colours and the kit's: they are one type now.
-inline kit::Color color(kit::Color c) { return c; }
 // A scaled position or width in whole pixels, halves away from zero.
 int scaled(double v);
 }  // namespace ui

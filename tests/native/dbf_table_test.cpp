@@ -1,10 +1,11 @@
 // The table engine: storage rules, deletion marks, pack, the end of a table, searches and passes,
 // the temporary order, names, aliases and exclusive opening.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <random>
 
-#include "dbf/table.h"
+#include "dbf/internal.h"
 #include "dbf_support.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -452,7 +453,7 @@ TEST_F(DbfTable, SlackAfterTheCountAndMissingEndByte) {
 class DbfOrder : public DbfTable {
  protected:
   std::string order_file(dbf::Table& t) {
-    return dynamic_cast<dbf::detail::TableImpl&>(t).order_file();
+    return dbf::detail::order_file(t);
   }
 };
 
@@ -597,6 +598,37 @@ TEST_F(DbfOrder, MergesInSeveralPassesWhenMemoryIsSmall) {
 
 // ---------------------------------------------------------------------------------------------
 // Names, aliases, the current table, exclusive opening
+
+TEST_F(DbfTable, EveryFieldIsFoundByItsNameAmongManyLookAlikes) {
+  // Forty names of one length and the same first, second and last characters: one hash slot
+  // for all of them, found by probing.
+  std::vector<dbf::FieldSpec> specs;
+  for (int i = 0; i < 40; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "AB%02dX", i);
+    specs.push_back({name, dbf::FieldType::Character, 3});
+  }
+  specs.push_back({"N", dbf::FieldType::Numeric, 3});  // a one-letter name
+  dbf::create_table(folder + "wide", specs);
+  dbf::Table& t = ws.open(folder + "wide", "WIDE", Access::ReadWrite);
+  t.append();
+  for (int i = 0; i < 40; ++i) t.put(specs[static_cast<std::size_t>(i)].name, std::to_string(i));
+  t.put("n", Decimal::integer(7));
+  for (int i = 0; i < 40; ++i) {
+    std::string name = specs[static_cast<std::size_t>(i)].name;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(t.field_index(name), i);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(t.field_index(lower), i);
+    EXPECT_EQ(t.text(name), std::to_string(i).append(3 - std::to_string(i).size(), ' '));
+    EXPECT_EQ(t.text(name), t.get_text(name));
+  }
+  EXPECT_EQ(t.get_number("N"), Decimal::integer(7));
+  for (const char* absent : {"AB40X", "AB00Y", "ab0x", "", "NN", "AB00X "})
+    EXPECT_EQ(t.field_index(absent), -1) << absent;
+  EXPECT_THROW(t.text("AB40X"), rt::Failure);
+}
 
 TEST_F(DbfTable, FileNamesMatchWithoutCaseAndEitherSeparator) {
   dbf::create_table(folder + "REGPAY.DBF", kOrgFields);

@@ -1,3 +1,6 @@
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <gtest/gtest.h>
 
 #include "rt/date.h"
@@ -42,11 +45,22 @@ TEST(Text, ReplaceAllNeverOverlapsAndSplitLines) {
 }
 
 TEST(Text, CodePageRoundTrip) {
+  // Every byte, 0x98 (unassigned in the code page) included, comes back unchanged.
   std::string all;
-  for (int b = 1; b < 256; ++b)
-    if (b != 0x98) all.push_back(static_cast<char>(b));
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
   EXPECT_EQ(rt::from_utf8(rt::to_utf8(all)), all);
+  EXPECT_EQ(rt::from_utf16(rt::to_utf16(all)), all);
   EXPECT_EQ(rt::to_utf8("Ёё№"), "\xD0\x81\xD1\x91\xE2\x84\x96");
+  EXPECT_EQ(rt::from_utf16(std::u16string{0x00E9, 0x4E2D}), "??");  // outside the code page
+#ifdef _WIN32
+  // The program's own table agrees with Windows' code page 1251 on every byte.
+  for (int b = 1; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    wchar_t w = 0;
+    ASSERT_EQ(MultiByteToWideChar(1251, 0, &c, 1, &w, 1), 1);
+    EXPECT_EQ(static_cast<char16_t>(w), rt::to_utf16(std::string(1, c))[0]) << b;
+  }
+#endif
 }
 
 TEST(DateTest, TextBothWaysAndValidity) {

@@ -44,7 +44,7 @@ class StoreUtil : public ::testing::Test {
     for (std::size_t i = 0; i < ids.size(); ++i) {
       t.append();
       t.put("ID_", ids[i]);
-      t.put("NAME_", "n" + std::to_string(ids.size() - i));
+      t.put("NAME_", std::string("n").append(std::to_string(ids.size() - i)));
     }
     t.go_top();
     return t;
@@ -106,7 +106,7 @@ TEST_F(StoreUtil, IdOnLastIsTheNumberOfTheLastRecordPlusOne) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    std::string alias = "T" + std::to_string(n++);
+    std::string alias = std::string("T").append(std::to_string(n++));
     dbf::Table& t = table(alias, c.ids);
     EXPECT_EQ(IDONLAST(alias, c.width), c.next) << alias;
     EXPECT_TRUE(t.eof() == c.ids.empty()) << "stays on the last record";

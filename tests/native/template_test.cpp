@@ -183,7 +183,7 @@ std::string reference_fill(const std::string& text,
 std::vector<std::pair<std::string_view, std::string>> order_rows() {
   std::vector<std::pair<std::string_view, std::string>> rows;
   for (std::size_t i = kFirstOrderName; i < kBlankNames.size(); ++i)
-    rows.push_back({kBlankNames[i], "<" + std::to_string(i + 1) + ">"});
+    rows.push_back({kBlankNames[i], std::string("<").append(std::to_string(i + 1)).append(">")});
   return rows;
 }
 }  // namespace

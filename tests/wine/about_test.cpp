@@ -93,7 +93,7 @@ TEST_F(AboutTest, OneWindowWithItsLayoutLinkAndTitleStripLeavingTheMainWindowUsa
           EXPECT_FALSE(style & WS_THICKFRAME);
           EXPECT_EQ(GetWindow(w.hwnd(), GW_OWNER), main.hwnd());
           EXPECT_TRUE(IsWindowEnabled(main.hwnd())) << "the main window stays usable";
-          EXPECT_EQ(w.background(), ui::color(ACLR[1]));
+          EXPECT_EQ(w.background(), ACLR[1]);
           EXPECT_EQ(GetFocus(), w.control("LblName").hwnd());
           // The controls in the order they are defined, with their places and texts.
           std::vector<std::string> names;
