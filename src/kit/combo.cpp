@@ -48,7 +48,9 @@ void Combo::set_value(const rt::Value& v) {
   if (rt::is_absent(v)) {
     set_chosen(0);
   } else if (auto* d = std::get_if<rt::Decimal>(&v)) {
-    set_chosen(static_cast<int>(d->rescaled(0).units()));
+    // A number that is no item's (0, negative, beyond the list, however large) chooses none.
+    const auto n = d->rescaled(0).units();
+    set_chosen(n >= 1 && n <= item_count() ? static_cast<int>(n) : 0);
   } else if (auto* s = std::get_if<std::string>(&v)) {
     int found = 0;
     for (int n = 1; n <= item_count() && !found; ++n)

@@ -275,6 +275,31 @@ TEST_F(ArchivesTest, NamesAreCheckedMadeSafeAndNeverTakenTwice) {
   EXPECT_FALSE(harness::exists(app + "\\b:c"));
 }
 
+TEST_F(ArchivesTest, AFolderThatCannotBeMadeIsReportedAndTheDataStaysOpen) {
+  // 200 Cyrillic letters: a Windows name, but more than the 255 bytes a Unix name may take.
+  std::string name;
+  for (int i = 0; i < 200; ++i) name += "Я";
+  run_main([&](kit::Window& w) {
+    answer_create(name, true);
+    answer_box();
+    pick(w, "Создать архив");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Архив не создан: не удалось создать папку " + name + "\r\n(", 0), 0u)
+        << harness::utf8(messages[0]);
+    EXPECT_EQ(reg(w).row_count(), 6);
+    EXPECT_EQ(dbf::workspace().aliases().size(), 5u);
+  });
+  EXPECT_EQ(records_in(data + "\\regpay"), 6u);
+  std::vector<std::string> folders;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(kit::wide(data + "\\*").c_str(), &fd);
+  do {
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != L'.') folders.push_back(kit::narrow(fd.cFileName));
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  EXPECT_TRUE(folders.empty());
+}
+
 TEST_F(ArchivesTest, TheListShowsPlainFoldersWithoutADotInListingOrder) {
   for (const char* f : {"2021", "v1.2", "ro", "arc", "hid", "2022"}) CreateDirectoryW(kit::wide(arx(f)).c_str(), nullptr);
   SetFileAttributesW(kit::wide(arx("ro")).c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
@@ -366,6 +391,27 @@ TEST_F(ArchivesTest, OpeningLeavingAndTheStateTableBothWays) {
     EXPECT_EQ(dbf::workspace().get("PLT").path().find(data + "\\regpay"), 0u);
     EXPECT_EQ(dbf::workspace().aliases().size(), 5u);
     EXPECT_EQ(messages.size(), 4u) << "no message on opening or leaving";
+  });
+}
+
+TEST_F(ArchivesTest, WithNoArchiveListedDeletingSaysSoEvenWhileAnArchiveIsOpen) {
+  run_main([&](kit::Window& w) {
+    answer_create("only", false);
+    answer_box();
+    pick(w, "Создать архив");
+    answer_list("Установка архивных данных", 1);
+    pick(w, "Установить архив");
+    ASSERT_TRUE(LPROSHL);
+    // The open archive's folder gets a "." in its name behind the program's back (a Unix rename
+    // leaves the open tables usable): no archive is listed any more.
+    run_unix("/bin/mv " + unix_path(arx("only")) + " " + unix_path(data) + "/only.old");
+    ASSERT_TRUE(wait_until([&] { return harness::exists(arx("only.old")); }));
+    answer_box();
+    pick(w, "Удалить архив");
+    EXPECT_EQ(messages.back(), "Архивные базы отсутствуют.");
+    pick(w, "Возврат в текущую базу");
+    EXPECT_FALSE(LPROSHL);
+    EXPECT_EQ(label(w), "( Текущая база )");
   });
 }
 

@@ -1016,6 +1016,8 @@ TEST_F(DialogTest, EveryControlAnswersAndTakesItsOwnKindOfValue) {
           {"list", Decimal::integer(2), Decimal::integer(2)},
           {"list", std::string("ИН,"), Decimal::integer(3)},
           {"list", std::string("ИН"), Decimal::integer(0)},  // no item of exactly that text
+          {"list", Decimal::integer(3), Decimal::integer(3)},
+          {"list", Decimal::integer(4294967298LL), Decimal::integer(0)},  // beyond the list, not item 2
           {"time", std::string("23:59:58"), std::string("23:59:58")},
           {"lbl", std::string("другая"), std::string("другая")},
       };

@@ -271,7 +271,6 @@ TEST_F(OrderTest, ANewOrderOpensOverTheBlankWithEveryControlInPlace) {
     EXPECT_EQ(limit("txtDDOK"), 10);
     EXPECT_EQ(limit("editCom"), 210);
 
-    // No close box and no Alt+F4 way out; the main window is disabled meanwhile.
     harness::screenshot(w.hwnd(), "order-new");
     press(w.control("cmdClose"));
   });
@@ -745,6 +744,29 @@ TEST_F(OrderTest, DeletingAsksByNumberAndHighlightsANeighbour) {
   EXPECT_TRUE(deleted);
   read_record(regpay(), 2, &deleted);
   EXPECT_FALSE(deleted);
+}
+
+TEST_F(OrderTest, DeletingInASortedRegisterHighlightsTheNextOrderOfTheSort) {
+  std::vector<std::string> said;
+  answer_box(said);
+  run_main({[](kit::Window& w) {
+              kit::script::click_header(w, "BrwSp", 1);  // numbers sort as text: 1 10 11 2 3 9
+              kit::script::post(w, [](kit::Window& w) {
+                auto& brw = register_of(w);
+                EXPECT_EQ(brw.cell(2, 1), "10");
+                brw.set_focus();
+                key(brw.hwnd(), VK_DOWN);
+                kit::script::post(w, [](kit::Window& w) { kit::script::choose_menu(w, "Men23"); });
+              });
+            },
+            [](kit::Window& w) {
+              auto& brw = register_of(w);
+              EXPECT_EQ(brw.row_count(), 5);
+              EXPECT_EQ(brw.highlighted_row(), 2);
+              EXPECT_EQ(brw.cell(2, 1), "11");
+              EXPECT_EQ(rt::rtrim(dbf::workspace().get("PLT").get_text("N_POR")), "11");
+            }});
+  EXPECT_EQ(said, std::vector<std::string>{"Удалить поручение № 10?"});
 }
 
 class EmptyRegisterTest : public OrderTest {
