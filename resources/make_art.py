@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the program's own artwork: the icon MAIN, the 24x24 tool-bar bitmaps ADD, EDIT,
-DEL and COPY, the button bitmaps SEL, OK16 and NO16, the payment-order blank PLT (plt.png,
+DEL, COPY and TEXT, the button bitmaps SEL, OK16 and NO16, the payment-order blank PLT (plt.png,
 drawn with Pillow and the Liberation fonts), the about window's 48x48 picture ICO (a PNG) and the
 hand pointer MINIGUI_FINGER of its web link (a cursor with its hot spot at the fingertip, 6, 0).
 Writes main.ico, *.bmp, plt.png, about.png and finger.cur beside this script; the build uses the
@@ -84,6 +84,14 @@ def bitmap_copy():
     c = Canvas(24, 24, KEY)
     page(c, 2, 1, 14, 16)
     page(c, 8, 6, 20, 22)
+    return c
+
+
+def bitmap_text():
+    c = Canvas(24, 24, KEY)
+    page(c, 4, 1, 19, 22, lines=False)
+    for y in range(5, 20, 3):
+        c.line(7, y, 16 if y % 2 else 13, y, (40, 60, 110))
     return c
 
 
@@ -346,6 +354,7 @@ if __name__ == '__main__':
     write_bmp(bitmap_edit(), 'edit.bmp')
     write_bmp(bitmap_del(), 'del.bmp')
     write_bmp(bitmap_copy(), 'copy.bmp')
+    write_bmp(bitmap_text(), 'text.bmp')
     write_bmp(bitmap_sel(), 'sel.bmp')
     write_bmp(bitmap_ok16(), 'ok16.bmp')
     write_bmp(bitmap_no16(), 'no16.bmp')

@@ -1,6 +1,159 @@
+// The budget-code book and the purpose-template book "WinKBKSHN", their editors and deletion,
+// and the transfer of a template, with its VAT text, into the order window's purpose.
+#include "dbf/dbf.h"
+#include "refbooks/bookwin.h"
+#include "refbooks/core/books_core.h"
 #include "refbooks/refbooks.h"
+#include "rt/failure.h"
+#include "rt/text.h"
+#include "common/globals.h"
+#include "ui/inputrec.h"
 #include "ui/msgmy.h"
 
-void KBKBROWSE() { NOTREADY(); }
-void SHNBROWSE(std::optional<int>) { NOTREADY(); }
-void SHNTOPLT() {}
+namespace {
+
+constexpr const char* kWindow = "WinKBKSHN";
+
+std::string text_of(const rt::Value& v) {
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  return {};
+}
+
+// Record 1 is reserved; an empty table (its end counts as record 1) has nothing to act on.
+bool on_reserved_or_empty(dbf::Table& t) { return t.eof() || t.recno() < 2; }
+
+// Runs the editor's dialog and checks that the first two rows hold more than blanks. Empty when
+// cancelled or refused (the refusal shown).
+std::optional<std::vector<rt::Value>> edit_dialog(const std::string& title, const std::vector<std::string>& labels,
+                                                  const std::vector<rt::Value>& init,
+                                                  const std::vector<ui::Format>& formats, double scale,
+                                                  std::vector<std::pair<int, int>> limits) {
+  refbooks::limit_dialog_rows(std::move(limits));
+  std::vector<rt::Value> a =
+      INPUTREC(title, labels, init, formats, std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt, scale);
+  if (a.size() < 2 || rt::is_absent(a[0])) return std::nullopt;
+  if (rt::alltrim(text_of(a[0])).empty() || rt::alltrim(text_of(a[1])).empty()) {
+    MSGMY(CNAMEAPP, "Отсутствует данные", std::nullopt, 0);
+    return std::nullopt;
+  }
+  return a;
+}
+
+void delete_current(const std::string& alias) {
+  dbf::Table& t = dbf::workspace().get(alias);
+  if (on_reserved_or_empty(t)) return;
+  if (MSGMY(CNAMEAPP, "Удалить " + rt::alltrim(t.get_text("NAME_")) + "?", std::vector<std::string>{"Да", "Нет"},
+            0) != 1)
+    return;
+  const std::uint32_t position = t.visible_position();
+  t.mark_deleted();
+  refbooks::after_deletion(t, position);
+  refbooks::refresh_book(kWindow);
+}
+
+}  // namespace
+
+void KBKBROWSE() {
+  rt::Proc proc("KBKBROWSE");
+  dbf::workspace().get("KBK").go_top();
+  refbooks::BookDef def;
+  def.window = kWindow;
+  def.width = 500;
+  def.height = 550;
+  def.browse_height = 450;
+  def.title = "     Коды бюджетной классификации (КБК)";
+  def.alias = "KBK";
+  def.columns = {{"Наименование", 220, "NAME_", kit::Align::Left}, {"КБК", 220, "KBK_", kit::Align::Left}};
+  def.buttons = {
+      {"Button_1", "Добавить", "ADD", "Добавить КБК", [] { KBKEDIT(0); }},
+      {"Button_2", "Открыть", "EDIT", "Открыть КБК", [] { KBKEDIT(1); }},
+      {"Button_3", "Удалить", "DEL", "Удалить КБК", [] { KBKSHNDEL("KBK"); }},
+  };
+  refbooks::show_book(def);
+}
+
+void SHNBROWSE(std::optional<int> nMode) {
+  rt::Proc proc("SHNBROWSE");
+  dbf::Table& t = dbf::workspace().get("SHN");
+  const bool was_at_end = t.eof();
+  const std::uint32_t noted = t.recno();
+  t.go_top();
+  refbooks::BookDef def;
+  def.window = kWindow;
+  def.width = 700;
+  def.height = 550;
+  def.browse_height = 450;
+  def.title = "     Назначение платежа";
+  def.alias = "SHN";
+  def.columns = {{"Наименование", 200, "NAME_", kit::Align::Left},
+                 {"Текст назначения", 450, "NZN_1", kit::Align::Left}};
+  def.buttons = {
+      {"Button_1", "Добавить", "ADD", "Добавить шаблон", [] { SHNEDIT(0); }},
+      {"Button_2", "Открыть", "EDIT", "Открыть шаблон", [] { SHNEDIT(1); }},
+      {"Button_3", "Удалить", "DEL", "Удалить шаблон", [] { KBKSHNDEL("SHN"); }},
+  };
+  def.pick = nMode && *nMode == 1;
+  def.on_pick = SHNTOPLT;
+  refbooks::show_book(def);
+  // Back on the record it stood on, by number (also a record deleted meanwhile), in every case.
+  t.go_to(was_at_end ? t.count() + 1 : noted);
+}
+
+void KBKEDIT(int nMode) {
+  rt::Proc proc("KBKEDIT");
+  dbf::Table& t = dbf::workspace().get("KBK");
+  if (nMode == 1 && on_reserved_or_empty(t)) return;
+  std::vector<rt::Value> init = {std::string(), std::string()};
+  if (nMode == 1) init = {rt::alltrim(t.get_text("NAME_")), t.get_text("KBK_")};
+  auto a = edit_dialog("Код бюджетной классификации", {"Наименование", "К Б К"}, init, {30, 30}, 1.2,
+                       {{1, std::min(255, refbooks::field_width(t, "NAME_"))},
+                        {2, std::min(255, refbooks::field_width(t, "KBK_"))}});
+  if (!a) return;
+  if (nMode == 0) t.append();
+  t.put("NAME_", text_of((*a)[0]));
+  t.put("KBK_", text_of((*a)[1]));
+  refbooks::refresh_book(kWindow);
+}
+
+void SHNEDIT(int nMode) {
+  rt::Proc proc("SHNEDIT");
+  dbf::Table& t = dbf::workspace().get("SHN");
+  if (nMode == 1 && on_reserved_or_empty(t)) return;
+  std::vector<rt::Value> init = {std::string(), std::string(), rt::Decimal::integer(0)};
+  if (nMode == 1)
+    init = {rt::alltrim(t.get_text("NAME_")), rt::alltrim(t.get_text("NZN_1")), t.get_number("NDS_")};
+  auto a = edit_dialog("Назначение платежа", {"Наименование", "Текст назначения", "НДС % (для расчета)"}, init,
+                       {30, 300, std::string("99.9")}, 1.5,
+                       {{1, std::min(255, refbooks::field_width(t, "NAME_"))},
+                        {2, std::min(300, refbooks::field_width(t, "NZN_1"))}});
+  if (!a) return;
+  if (nMode == 0) t.append();
+  t.put("NAME_", text_of((*a)[0]));
+  t.put("NZN_1", text_of((*a)[1]));
+  if (auto* rate = std::get_if<rt::Decimal>(&(*a)[2])) t.put("NDS_", *rate);
+  refbooks::refresh_book(kWindow);
+}
+
+void KBKSHNDEL(const std::string& cAlias) {
+  rt::Proc proc("KBKSHNDEL");
+  if (cAlias != "KBK" && cAlias != "SHN") return;
+  delete_current(cAlias);
+}
+
+void SHNTOPLT() {
+  rt::Proc proc("SHNTOPLT");
+  kit::Window* plt = kit::find_window("WinPlt");
+  if (!plt) return;
+  dbf::Table& t = dbf::workspace().get("SHN");
+  // 1. The template's text.
+  const std::string text = rt::alltrim(t.get_text("NZN_1"));
+  // 2. The sum typed in the order window now.
+  rt::Value typed = plt->control("txtSPor").value();
+  rt::Decimal sum;
+  if (auto* d = std::get_if<rt::Decimal>(&typed))
+    sum = *d;
+  else if (auto* t = std::get_if<std::string>(&typed))
+    sum = rt::Decimal::parse(*t).value_or(rt::Decimal());
+  // 3, 4. The VAT after every "НДС", and the whole purpose replaced.
+  plt->control("editCom").set_text(refbooks::purpose_with_vat(text, sum, t.get_number("NDS_")));
+}

@@ -1,6 +1,226 @@
+// The payer and recipient books "WinOrg", the transfer of an organisation into the order window,
+// the organisation editor, new identifiers and deletion.
+#include <array>
+
+#include "dbf/dbf.h"
+#include "documents/win/documents_win.h"
+#include "refbooks/bookwin.h"
+#include "refbooks/core/books_core.h"
 #include "refbooks/refbooks.h"
+#include "rt/failure.h"
+#include "rt/text.h"
+#include "common/globals.h"
+#include "ui/inputrec.h"
 #include "ui/msgmy.h"
 
-void PAYERBROWSE(std::optional<int>) { NOTREADY(); }
-void RECIPBROWSE(std::optional<int>) { NOTREADY(); }
-void ORGTOPLT(const std::string&) {}
+namespace {
+
+// The seven fields that the order window shows of a party, with its labels for the payer and
+// for the recipient.
+struct PartyLabel {
+  const char* field;
+  const char* payer;
+  const char* recip;
+};
+constexpr std::array<PartyLabel, 7> kPartyLabels{{
+    {"NAME_F", "lblPayer", "lblRecip"},
+    {"BANK_", "lblBankPayer", "lblBankRecip"},
+    {"SCH_ORG", "lblSchetPayer", "lblSchetRecip"},
+    {"BIK_BANK", "lblBikBankPayer", "lblBikBankRecip"},
+    {"SCH_BANK", "lblShetBankPayer", "lblShetBankRecip"},
+    {"INN_", "lblInnPayer", "lblInnRecip"},
+    {"KPP_", "lblKppPayer", "lblKppRecip"},
+}};
+
+// The editor's rows: caption, field, whether the start value of an edit is trimmed.
+struct OrgRow {
+  const char* caption;
+  const char* field;
+  bool trimmed;
+};
+constexpr std::array<OrgRow, 9> kOrgRows{{
+    {"Наименование краткое", "NAME_S", true},
+    {"Наименование полное", "NAME_F", true},
+    {"И Н Н", "INN_", false},
+    {"К П П", "KPP_", false},
+    {"ОКТМО", "OKTMO_", false},
+    {"Номер счета", "SCH_ORG", false},
+    {"Наименование банка", "BANK_", true},
+    {"Б И К", "BIK_BANK", true},
+    {"Номер счета банка", "SCH_BANK", true},
+}};
+
+void org_book(const std::string& alias, std::optional<int> nMode) {
+  dbf::Table& t = dbf::workspace().get(alias);
+  const bool payer = alias == "PAYER";
+  const bool pick = nMode && *nMode == 1;
+  // 1, 2. Where the table stood; the book opens on its first record.
+  const bool was_at_end = t.eof();
+  const std::uint32_t noted = t.recno();
+  t.go_top();
+
+  bool picked = false;
+  refbooks::BookDef def;
+  def.window = "WinOrg";
+  def.width = 800;
+  def.height = 580;
+  def.browse_height = 480;
+  def.title = payer ? "     Плательщики" : "     Получатели";
+  def.alias = alias;
+  def.columns = {{"Наименование краткое", 200, "NAME_S", kit::Align::Left},
+                 {"Наименование полное", 550, "NAME_F", kit::Align::Left}};
+  def.buttons = {
+      {"Button_1", "Добавить", "ADD", payer ? "Добавить нового плательщика" : "Добавить нового получателя",
+       [alias] { ORGEDIT(0, alias); }},
+      {"Button_2", "Открыть", "EDIT", payer ? "Открыть данные плательщика" : "Открыть данные получателя",
+       [alias] { ORGEDIT(1, alias); }},
+      {"Button_3", "Удалить", "DEL", payer ? "Удалить плательщика из базы" : "Удалить получателя из базы",
+       [alias] { ORGDEL(alias); }, payer},
+      {"Button_4", "Реестр", "TEXT", payer ? "Реестр поручений по плательщику" : "Реестр поручений по получателю",
+       [alias] { SELECTPAYORG(alias); }},
+  };
+  def.pick = pick;
+  def.on_pick = [alias, &picked] {
+    ORGTOPLT(alias);
+    picked = true;
+  };
+  refbooks::show_book(def);
+
+  // 5. Without a pick the table goes back where it stood. When that organisation was deleted
+  // meanwhile, the table stays at its end, and an order window that showed it shows no party.
+  if (picked) return;
+  if (was_at_end) {
+    t.go_to(t.count() + 1);
+    return;
+  }
+  t.go_to(noted);
+  if (t.deleted()) {
+    t.go_to(t.count() + 1);
+    if (kit::find_window("WinPlt")) ORGTOPLT(alias);
+  }
+}
+
+std::string text_of(const rt::Value& v) {
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  return {};
+}
+
+}  // namespace
+
+void PAYERBROWSE(std::optional<int> nMode) {
+  rt::Proc proc("PAYERBROWSE");
+  org_book("PAYER", nMode);
+}
+
+void RECIPBROWSE(std::optional<int> nMode) {
+  rt::Proc proc("RECIPBROWSE");
+  org_book("RECIP", nMode);
+}
+
+void ORGTOPLT(const std::string& cAlias) {
+  rt::Proc proc("ORGTOPLT");
+  if (cAlias != "PAYER" && cAlias != "RECIP") return;
+  kit::Window* plt = kit::find_window("WinPlt");
+  if (!plt) return;
+  dbf::Table& t = dbf::workspace().get(cAlias);
+  for (const PartyLabel& l : kPartyLabels)
+    plt->control(cAlias == "PAYER" ? l.payer : l.recip).set_text(t.get_text(l.field));
+}
+
+std::optional<std::string> CREATEIDORG(const std::string& cAlias) {
+  rt::Proc proc("CREATEIDORG");
+  return refbooks::lowest_free_org_id(dbf::workspace().get(cAlias));
+}
+
+void ORGEDIT(int nMode, const std::string& cAlias) {
+  rt::Proc proc("ORGEDIT");
+  dbf::Table& t = dbf::workspace().get(cAlias);
+  // An empty book has no organisation to open.
+  if (nMode == 1 && t.eof()) return;
+
+  // 1. Start values, formats, and each box capped at its field's width.
+  std::vector<std::string> labels;
+  std::vector<rt::Value> init;
+  std::vector<ui::Format> formats;
+  std::vector<std::pair<int, int>> limits;
+  for (std::size_t i = 0; i < kOrgRows.size(); ++i) {
+    const OrgRow& r = kOrgRows[i];
+    labels.emplace_back(r.caption);
+    std::string start;
+    if (nMode == 1) {
+      start = t.get_text(r.field);
+      if (r.trimmed) start = rt::alltrim(start);
+    }
+    init.emplace_back(start);
+    if (i == 1)
+      formats.emplace_back(100);
+    else if (i == 6)
+      formats.emplace_back(ui::RowHandler(SELECTBANK));
+    else
+      formats.emplace_back(30);
+    limits.emplace_back(static_cast<int>(i) + 1, std::min(255, refbooks::field_width(t, r.field)));
+  }
+  refbooks::limit_dialog_rows(limits);
+
+  // 2. The dialog; cancelled, nothing changes.
+  std::vector<rt::Value> a = INPUTREC("Данные организации", labels, init, formats, std::nullopt, std::nullopt,
+                                      std::nullopt, 0, std::nullopt, 2.0);
+  if (a.empty() || rt::is_absent(a[0])) return;
+
+  // 3. Both names are required.
+  if (rt::alltrim(text_of(a[0])).empty() || rt::alltrim(text_of(a[1])).empty()) {
+    MSGMY(CNAMEAPP, "Отсутствует наименование организации", std::nullopt, 0);
+    return;
+  }
+
+  // 4. A new organisation: its identifier first, then its record.
+  if (nMode == 0) {
+    std::optional<std::string> id = CREATEIDORG(cAlias);
+    if (!id) {
+      MSGMY(CNAMEAPP,
+            "Все коды организаций от 000001 до 099999 заняты.\r\nНовая организация не добавлена.",
+            std::nullopt, 0);
+      return;
+    }
+    t.append();
+    t.put("ID_ORG", *id);
+  }
+
+  // 5. The nine rows; the short name without surrounding blanks.
+  for (std::size_t i = 0; i < kOrgRows.size(); ++i) {
+    std::string v = text_of(a[i]);
+    if (i == 0) v = rt::alltrim(v);
+    t.put(kOrgRows[i].field, v);
+  }
+
+  // 6. The book shows it.
+  refbooks::refresh_book("WinOrg");
+}
+
+void ORGDEL(const std::string& cAlias) {
+  rt::Proc proc("ORGDEL");
+  dbf::Table& t = dbf::workspace().get(cAlias);
+  // An empty book has no organisation to delete.
+  if (t.eof()) return;
+  dbf::Table& plt = dbf::workspace().get("PLT");
+  // 1. The register's current order.
+  const std::uint32_t noted = plt.recno();
+  // 2. The question.
+  const std::string name = rt::alltrim(t.get_text("NAME_S"));
+  if (MSGMY(CNAMEAPP, "Удалить организацию\r\n" + name, std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
+  // 3. An order that names the organisation in the same role.
+  const std::string id = t.get_text("ID_ORG");
+  const std::string role = cAlias == "PAYER" ? "ID_PAYER" : "ID_RECIP";
+  const bool named = plt.locate([&](dbf::Table& o) { return rt::equal(o.get_text(role), id); });
+  // 5. The register keeps its current order.
+  plt.go_to(noted);
+  // 4. Deleted, or refused.
+  if (named) {
+    MSGMY(CNAMEAPP, name + "\r\nИмеются оформленные поручения", std::nullopt, 0);
+    return;
+  }
+  const std::uint32_t position = t.visible_position();
+  t.mark_deleted();
+  refbooks::after_deletion(t, position);
+  refbooks::refresh_book("WinOrg");
+}

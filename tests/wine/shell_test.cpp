@@ -451,18 +451,20 @@ TEST_F(ShellTest, AClickBelowTheRowsLeavesTheCurrentOrderHighlighted) {
   EXPECT_EQ(current, 3);
 }
 
-TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet) {
-  const std::vector<std::string> items = {
-      "Справочник плательщиков", "Справочник получателей", "Коды бюджетной классификации",
-      "Шаблоны \"Назначение платежа\""};
-  int boxes = 0;
-  for (const std::string& item : items) {
+TEST_F(ShellTest, TheBooksItemsOpenTheirWindowsAndTheMenuReadsAsItShould) {
+  // The four books open their windows.
+  const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> books = {
+      {"Справочник плательщиков", {"WinOrg", "     Плательщики"}},
+      {"Справочник получателей", {"WinOrg", "     Получатели"}},
+      {"Коды бюджетной классификации", {"WinKBKSHN", "     Коды бюджетной классификации (КБК)"}},
+      {"Шаблоны \"Назначение платежа\"", {"WinKBKSHN", "     Назначение платежа"}}};
+  int books_opened = 0;
+  for (const auto& [item, book] : books) {
     when_active("MainWin", [item](kit::Window& w) { kit::script::choose_menu(w, item); });
-    when_active("WinMsg", [&](kit::Window& box) {
-      EXPECT_EQ(box.caption(), "   Korvell-DV");
-      EXPECT_EQ(box.control("lblMess").text(), "Функция пока недоступна.");
-      ++boxes;
-      PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0);
+    when_active(book.first, [&, title = book.second](kit::Window& w) {
+      EXPECT_EQ(w.control("lblFon").text(), title);
+      ++books_opened;
+      kit::script::close(w);
     });
   }
   // The tool bar's four buttons are the order window's, deleting and copying: they work.
@@ -488,7 +490,7 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, static_cast<int>(items.size()));
+  EXPECT_EQ(books_opened, 4);
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }
 

@@ -1,0 +1,128 @@
+#include "kit/grid.h"
+
+#include "kit/app.h"
+#include "kit/text.h"
+
+namespace kit {
+
+Grid::Grid(Window& window, const GridSpec& def) : Control(window, def.name), spec_(def) {
+  font_spec_ = def.font;
+}
+
+void Grid::create() {
+  HWND h = create_child(WC_LISTVIEWW, "",
+                        WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL |
+                            LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                        0, spec_.x, spec_.y, spec_.width, spec_.height);
+  SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
+    const GridColumn& c = spec_.columns[i];
+    std::wstring text = wide(c.header);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    col.fmt = c.align == Align::Centre ? LVCFMT_CENTER : c.align == Align::Right ? LVCFMT_RIGHT
+                                                                                  : LVCFMT_LEFT;
+    col.cx = c.width;
+    col.pszText = text.data();
+    col.iSubItem = static_cast<int>(i);
+    SendMessageW(h, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&col));
+  }
+}
+
+void Grid::clear() { SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0); }
+
+void Grid::add_row(const std::vector<std::string>& texts) {
+  const int row = row_count();
+  for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
+    std::wstring text = i < texts.size() ? wide(texts[i]) : std::wstring();
+    LVITEMW it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = row;
+    it.iSubItem = static_cast<int>(i);
+    it.pszText = text.data();
+    SendMessageW(hwnd(), i == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, i == 0 ? 0 : static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&it));
+  }
+}
+
+void Grid::set_redraw(bool on) {
+  SendMessageW(hwnd(), WM_SETREDRAW, on ? TRUE : FALSE, 0);
+  if (on) InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+int Grid::row_count() const { return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0)); }
+
+int Grid::selected_row() const {
+  return static_cast<int>(SendMessageW(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) + 1;
+}
+
+void Grid::select(int row) {
+  LVITEMW clear{};
+  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+  if (row < 1 || row > row_count()) return;
+  LVITEMW it{};
+  it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  it.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&it));
+  SendMessageW(hwnd(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row - 1), FALSE);
+}
+
+std::string Grid::cell(int row, int column) const {
+  wchar_t buf[1024] = {};
+  LVITEMW it{};
+  it.iSubItem = column - 1;
+  it.pszText = buf;
+  it.cchTextMax = 1024;
+  SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&it));
+  return narrow(buf);
+}
+
+std::string Grid::header(int column) const {
+  wchar_t buf[256] = {};
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = buf;
+  col.cchTextMax = 256;
+  SendMessageW(hwnd(), LVM_GETCOLUMNW, static_cast<WPARAM>(column - 1), reinterpret_cast<LPARAM>(&col));
+  return narrow(buf);
+}
+
+int Grid::column_width(int column) const {
+  return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column - 1), 0));
+}
+
+bool Grid::on_notify(NMHDR* hdr, LRESULT& result) {
+  switch (hdr->code) {
+    case HDN_BEGINTRACKW:
+    case HDN_BEGINTRACKA:
+    case HDN_DIVIDERDBLCLICKW:
+    case HDN_DIVIDERDBLCLICKA: {
+      // A hidden column keeps its zero width.
+      auto* nm = reinterpret_cast<NMHEADERW*>(hdr);
+      HWND header = reinterpret_cast<HWND>(SendMessageW(hwnd(), LVM_GETHEADER, 0, 0));
+      if (hdr->hwndFrom != header || nm->iItem < 0 || nm->iItem >= static_cast<int>(spec_.columns.size()) ||
+          spec_.columns[static_cast<std::size_t>(nm->iItem)].width != 0)
+        return false;
+      result = TRUE;
+      return true;
+    }
+    case NM_DBLCLK:
+      if (spec_.on_double_click) spec_.on_double_click();
+      result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Grid::pretranslate(MSG& msg) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+    if (spec_.on_enter) guarded(spec_.on_enter);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kit

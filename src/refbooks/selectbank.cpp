@@ -1,0 +1,153 @@
+// The bank chooser "frmBank": the settlements of the bank directory in a drop-down list, the
+// banks of the chosen settlement in a grid, and a chosen bank written into the organisation
+// editor's rows 7 to 9.
+#include "dbf/dbf.h"
+#include "kit/combo.h"
+#include "kit/grid.h"
+#include "refbooks/core/books_core.h"
+#include "refbooks/refbooks.h"
+#include "rt/failure.h"
+#include "rt/text.h"
+#include "common/globals.h"
+#include "ui/winfuncs.h"
+
+namespace {
+
+// The state of the open chooser: the settlements, the rows of the chosen settlement and its text.
+struct Chooser {
+  std::vector<std::string> APUNKT;
+  std::vector<refbooks::BankRow> ABANK;
+  std::string town;
+  int filled_for = 0;  // the list's item whose banks the grid holds; 0 none
+};
+Chooser* g_chooser = nullptr;
+
+// The settlement list: a choice runs its handler on a change of item, and also when the user
+// confirms the item already chosen (F4 or a click, then Enter on it), so that a directory of one
+// settlement can show its banks.
+class SettlementList : public kit::Combo {
+ public:
+  SettlementList(kit::Window& w, const kit::ComboSpec& def) : kit::Combo(w, def), choose_(def.on_change) {}
+  bool on_command(WORD id, WORD code) override {
+    if (code == CBN_SELENDOK && choose_) {
+      choose_();
+      return true;
+    }
+    return kit::Combo::on_command(id, code);
+  }
+
+ private:
+  std::function<void()> choose_;
+};
+
+// Rebuilds the rows for the settlement now chosen, refills the grid with its redrawing
+// suspended, selects the first row and focuses the grid; returns the rows.
+std::vector<refbooks::BankRow> CHANGEPUNKT() {
+  rt::Proc proc("CHANGEPUNKT");
+  kit::Window& w = kit::window("frmBank");
+  auto& list = w.get<kit::Combo>("cboPunkt");
+  const int item = list.chosen();
+  std::vector<refbooks::BankRow> rows;
+  if (g_chooser && item >= 1 && item <= static_cast<int>(g_chooser->APUNKT.size()))
+    rows = refbooks::banks_of(dbf::workspace().get("BANKS"),
+                              g_chooser->APUNKT[static_cast<std::size_t>(item - 1)]);
+  auto& grid = w.get<kit::Grid>("Grid1");
+  grid.clear();
+  grid.set_redraw(false);
+  for (const refbooks::BankRow& r : rows) grid.add_row({r.name, r.account, r.bik});
+  grid.set_redraw(true);
+  grid.select(1);
+  grid.set_focus();
+  return rows;
+}
+
+// The grid's double-click and Enter: the selected bank into the editor, then the chooser closes.
+void BANKCLICK(const std::string& cTown) {
+  rt::Proc proc("BANKCLICK");
+  kit::Window& w = kit::window("frmBank");
+  const int row = w.get<kit::Grid>("Grid1").selected_row();
+  if (g_chooser && row >= 1 && row <= static_cast<int>(g_chooser->ABANK.size())) {
+    const refbooks::BankRow& bank = g_chooser->ABANK[static_cast<std::size_t>(row - 1)];
+    kit::Window& dlg = kit::window("WinInPut");
+    dlg.control("Control_07").set_text(rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown));
+    dlg.control("Control_08").set_text(bank.bik);
+    dlg.control("Control_09").set_text(bank.account);
+  }
+  w.release();
+}
+
+}  // namespace
+
+std::optional<std::string> SELECTBANK() {
+  rt::Proc proc("SELECTBANK");
+  dbf::Workspace& ws = dbf::workspace();
+  // 1. The current table, made current again when the chooser has closed.
+  dbf::Table* current = ws.current();
+  const std::string current_alias = current ? current->alias() : std::string();
+  // 2. The directory, read-only, always from the current data.
+  dbf::Table& banks = ws.open(PATHDATA + "banks", "BANKS", dbf::Access::ReadOnly);
+  struct Restore {
+    dbf::Workspace& ws;
+    const std::string& alias;
+    ~Restore() {
+      try {
+        ws.close("BANKS");
+        if (!alias.empty()) ws.select(alias);
+      } catch (...) {
+      }
+    }
+  } restore{ws, current_alias};
+
+  // 3, 4. The settlements; no rows yet.
+  Chooser chooser;
+  chooser.APUNKT = refbooks::settlements(banks);
+  Chooser* outer = g_chooser;
+  g_chooser = &chooser;
+  struct Forget {
+    Chooser* outer;
+    ~Forget() { g_chooser = outer; }
+  } forget{outer};
+
+  // 5. The window.
+  kit::WindowSpec spec;
+  spec.name = "frmBank";
+  spec.caption = " Выбор банка";
+  spec.width = 450;
+  spec.height = 520;
+  spec.kind = kit::WindowKind::Modal;
+  spec.background = ACLR[1];
+  spec.icon = "MAIN";
+  kit::Window& w = kit::define_window(spec);
+  w.add<kit::Label>(kit::LabelSpec{.name = "lblPunkt", .x = 20, .y = 4, .text = "Нас. пункт",
+                                   .transparent = true, .auto_size = true});
+  w.add<SettlementList>(kit::ComboSpec{.name = "cboPunkt",
+                                       .x = 90,
+                                       .y = 1,
+                                       .width = spec.width - 127,
+                                       .drop_height = 400,
+                                       .items = chooser.APUNKT,
+                                       .value = chooser.APUNKT.empty() ? 0 : 1,
+                                       .on_change = [&chooser] {
+                                         const int item = kit::get<kit::Combo>("frmBank", "cboPunkt").chosen();
+                                         if (item == chooser.filled_for) return;
+                                         chooser.ABANK = CHANGEPUNKT();
+                                         chooser.filled_for = item;
+                                         chooser.town = kit::get<kit::Combo>("frmBank", "cboPunkt").text();
+                                       }});
+  w.add<kit::Grid>(kit::GridSpec{.name = "Grid1",
+                                 .x = 0,
+                                 .y = 30,
+                                 .width = w.client_width(),
+                                 .height = spec.height - 80,
+                                 .columns = {{"         Наименование", 320}, {"", 0}, {"БИК", 100}},
+                                 .font = kit::Font{"Arial", 8},
+                                 .on_double_click = [&chooser] { BANKCLICK(chooser.town); },
+                                 .on_enter = [&chooser] { BANKCLICK(chooser.town); }});
+  w.add<kit::Label>(kit::LabelSpec{.name = "lblHint", .x = 20, .y = spec.height - 50,
+                                   .text = "Выбор банка- Двойной клик", .font = kit::Font{"Arial", 8},
+                                   .transparent = true, .auto_size = true});
+  w.centre(kit::Centre::Screen);
+  w.activate();
+  // 6. The directory is closed and the noted table current again (Restore).
+  return std::nullopt;
+}
