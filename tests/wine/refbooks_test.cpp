@@ -15,6 +15,7 @@
 #include "kit/grid.h"
 #include "kit/numedit.h"
 #include "refbooks/refbooks.h"
+#include "shell/shell.h"
 #include "rt/text.h"
 #include "common/globals.h"
 #include "store/opendata.h"
@@ -852,7 +853,7 @@ TEST_F(BooksTest, TheCodeBookAddsEditsAndDeletesButNeverTouchesRecordOne) {
 }
 
 TEST_F(BooksTest, TheTemplateEditorTakesTheTextUpToItsFieldAndTheRate) {
-  // A short text: Wine's edit control fails on wrapping some longer sample texts.
+  // A text with blanks around it: the editor shows it without them.
   prepare("shn", [](dbf::Table& t) {
     t.go_to(2);
     t.put("NZN_1", "  Оплата, в том числе НДС  ");
@@ -1009,3 +1010,46 @@ TEST_F(BooksTest, TheTemplateBookReturnsToItsRecordEvenWhenThatRecordWasDeletedI
   EXPECT_EQ(kbk_visible, 1u);
 }
 
+
+TEST_F(BooksTest, TheRealOrderWindowTakesAPickedPayerRecipientAndTemplate) {
+  kit::set_program_folder_hook([this] { return app; });
+  std::vector<std::string> payer_labels, payer_record, recip_labels, recip_record;
+  std::string purpose;
+  when_active("MainWin", [](kit::Window& w) { kit::script::choose_menu(w, "Men21"); });
+  when_active("WinPlt", [](kit::Window& plt) { press(plt, "cmdPayer"); });
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.control("lblHint").text(), "Выбор - Двойной клик");
+    highlight(w.get<kit::Browse>("Brw_1"), 2);
+    double_click(w.get<kit::Browse>("Brw_1"));
+  });
+  when_active("WinPlt", [&](kit::Window& plt) {
+    payer_labels = party_labels(plt, true);
+    payer_record = party_fields("PAYER");
+    press(plt, "cmdRecip");
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 3);
+    post_key(w.get<kit::Browse>("Brw_1").hwnd(), VK_RETURN);
+  });
+  when_active("WinPlt", [&](kit::Window& plt) {
+    recip_labels = party_labels(plt, false);
+    recip_record = party_fields("RECIP");
+    plt.control("txtSPor").set_value(*rt::Decimal::parse("1200.00"));
+    press(plt, "cmdShn");
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 4);  // "Услуги связи с НДС 20%"
+    double_click(w.get<kit::Browse>("Brw_1"));
+  });
+  when_active("WinPlt", [&](kit::Window& plt) {
+    purpose = plt.control("editCom").text();
+    press(plt, "cmdClose");
+  });
+  when_active("MainWin", [](kit::Window& w) { kit::script::choose_menu(w, "Men81"); });
+  EXPECT_EQ(kit::run(MAIN), 0);
+  EXPECT_EQ(payer_labels, payer_record);
+  EXPECT_EQ(rt::rtrim(payer_labels[0]), "Акционерное общество \"Северный завод\"");
+  EXPECT_EQ(recip_labels, recip_record);
+  EXPECT_EQ(rt::rtrim(recip_labels[0]), "Публичное акционерное общество \"Ростелеком\"");
+  EXPECT_EQ(harness::utf8(purpose), harness::utf8("Оплата услуг связи за ________ ____ г. в том числе НДС 200="));
+}
