@@ -610,8 +610,6 @@ TEST_F(OrderTest, AnOpenedOrderIsSavedOverItselfAndACopyAsANewOrder) {
     type(sum, "10");
     press(w.control("cmdSave"));
   });
-  // The payer book opened and closed without a pick leaves the order's payer: the window
-  // does nothing then, so a save keeps the payer it opened with.
   run_main({[](kit::Window& w) {
               auto& brw = register_of(w);
               brw.set_focus();
@@ -794,4 +792,205 @@ TEST_F(EmptyRegisterTest, WithNoOrderOpenAndCopyDoNothingAndDeletionDeletesNothi
   EXPECT_FALSE(order_window);
   EXPECT_EQ(said, std::vector<std::string>{"Удалить поручение № ?"});
   EXPECT_EQ(record_count(regpay()), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// End to end, through the books: the parties picked as the user picks them.
+
+namespace {
+
+// A double-click on a browse as the list view reports it to its window.
+void double_click(kit::Control& list) {
+  NMITEMACTIVATE nm{};
+  nm.hdr.hwndFrom = list.hwnd();
+  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list.hwnd()));
+  nm.hdr.code = NM_DBLCLK;
+  nm.iItem = -1;
+  SendMessageW(GetParent(list.hwnd()), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+// Moves a browse's highlight down `rows` rows by the keyboard, then runs `then`.
+void move_down(kit::Window& w, int rows, kit::script::WindowStep then) {
+  auto& brw = w.get<kit::Browse>("Brw_1");
+  brw.set_focus();
+  for (int i = 0; i < rows; ++i) key(brw.hwnd(), VK_DOWN);
+  kit::script::post(w, std::move(then));
+}
+
+}  // namespace
+
+TEST_F(OrderTest, ANewOrderWithBothPartiesPickedInTheBooksIsStoredAndReadBack) {
+  std::string payer_oktmo;
+  Date order_date = Date::today();
+  // The payer book kept from the main menu first: no hint, nothing picked.
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.find("lblHint"), nullptr);
+    harness::screenshot(w.hwnd(), "order-payer-book-kept");
+    kit::script::close(w);
+  });
+  // The order window: number, sum, kind; then the payer book.
+  when_active("WinPlt", [](kit::Window& w) {
+    w.control("txtNPor").set_focus();
+    type(w.control("txtNPor"), "E-17");
+    auto& sum = w.get<kit::NumericBox>("txtSPor");
+    sum.focus_and_select();
+    type(sum, "250000.01");
+    auto& kind = w.get<kit::Combo>("cboVPL");
+    kind.set_focus();
+    key(kind.hwnd(), VK_DOWN);
+    kit::script::post(w, [](kit::Window& w) { press(w.control("cmdPayer")); });
+  });
+  // The payer book in pick mode: the fourth payer by Enter.
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.control("lblFon").text(), "     Плательщики");
+    EXPECT_EQ(w.control("lblHint").text(), "Выбор - Двойной клик");
+    harness::screenshot(w.hwnd(), "order-payer-book-pick");
+    move_down(w, 3, [](kit::Window& w) {
+      EXPECT_EQ(dbf::workspace().get("PAYER").recno(), 4u);
+      key(w.get<kit::Browse>("Brw_1").hwnd(), VK_RETURN);
+    });
+  });
+  // Back in the order window: the payer's seven labels; then the recipient book.
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(dbf::workspace().get("PAYER").recno(), 4u);
+    EXPECT_EQ(party_labels(w, kPayerLabels), party_fields("PAYER"));
+    harness::screenshot(w.hwnd(), "order-payer-picked");
+    press(w.control("cmdRecip"));
+  });
+  // The recipient book: the fifth recipient by a double-click.
+  when_active("WinOrg", [](kit::Window& w) {
+    EXPECT_EQ(w.control("lblFon").text(), "     Получатели");
+    harness::screenshot(w.hwnd(), "order-recip-book-pick");
+    move_down(w, 4, [](kit::Window& w) { double_click(w.get<kit::Browse>("Brw_1")); });
+  });
+  when_active("WinPlt", [&](kit::Window& w) {
+    EXPECT_EQ(dbf::workspace().get("RECIP").recno(), 5u);
+    EXPECT_EQ(party_labels(w, kRecipLabels), party_fields("RECIP"));
+    harness::screenshot(w.hwnd(), "order-recip-picked");
+    // The budget fields, the term and the purpose.
+    auto& kbk = w.get<kit::Combo>("cboKBK");
+    kbk.set_focus();
+    key(kbk.hwnd(), VK_DOWN);
+    key(kbk.hwnd(), VK_DOWN);
+    auto& basis = w.get<kit::Combo>("cboKOP");
+    basis.set_focus();
+    key(basis.hwnd(), VK_DOWN);
+    kit::script::post(w, [&](kit::Window& w) {
+      payer_oktmo = rt::rtrim(dbf::workspace().get("PAYER").get_text("OKTMO_"));
+      auto& period = w.get<kit::MaskEdit>("txtNPER");
+      period.focus_and_select();
+      type(period, "кв01");
+      auto& term = w.get<kit::DateBox>("txtSrPl");
+      term.focus_and_select();
+      type(term, "30022027");
+      auto& purpose = w.get<kit::EditBox>("editCom");
+      purpose.set_focus();
+      type(purpose, "\r \rНДФЛ за I квартал");
+      harness::screenshot(w.hwnd(), "order-both-picked");
+      press(w.control("cmdSave"));
+    });
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Справочник плательщиков"); },
+            [](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
+            [](kit::Window& w) {
+              auto& brw = register_of(w);
+              EXPECT_EQ(brw.row_count(), 7);
+              EXPECT_EQ(brw.highlighted_row(), 7);
+              EXPECT_EQ(brw.cell(7, 1), "E-17");
+            }});
+  ASSERT_EQ(record_count(regpay()), 7u);
+  Record r = read_record(regpay(), 7);
+  Record payer = read_record(app + "\\DATA\\payer.dbf", 4);
+  Record recip = read_record(app + "\\DATA\\recip.dbf", 5);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"ID_PAYER", "000004"},
+      {"ID_RECIP", "000005"},
+      {"PAYER_", rt::rtrim(payer["NAME_S"])},
+      {"RECIP_", rt::rtrim(recip["NAME_S"])},
+      {"N_POR", "E-17"},
+      {"D_POR", order_date.dmy()},
+      {"V_POR", "электронно"},
+      {"S_POR", "250000.01"},
+      {"ST_N", "01"},
+      {"VID_OP", ""},
+      {"NAZ_PL", ""},
+      {"KOD_", ""},
+      {"SR_PL", ""},
+      {"OCH_PL", ""},
+      {"REZ_POL", ""},
+      {"KBK_", "18210102010011000110"},
+      {"OKTMO_", payer_oktmo},
+      {"OSN_PL", "ТП"},
+      {"N_PER", "КВ.01."},
+      {"N_DOK", ""},
+      {"D_DOK", ""},
+      {"T_PL", ""},
+      {"NAZNACH_", "НДФЛ за I квартал"},
+  };
+  for (const auto& [field, value] : expected) EXPECT_EQ(rt::rtrim(r[field]), value) << field;
+  keep_table(regpay(), "order-through-the-books");
+  write_expectations("order-through-the-books", 7, expected);
+}
+
+TEST_F(OrderTest, APayerDeletedInItsBookWhileTheWindowShowsItIsNeverStored) {
+  // A fifth payer that no order names, so that its book may delete it.
+  edit_table("payer.dbf", [](dbf::Table& t) {
+    t.go_to(1);
+    std::vector<std::pair<std::string, std::string>> copy;
+    for (const dbf::Field& f : t.fields()) copy.emplace_back(f.name, t.get_text(f.name));
+    t.append();
+    for (const auto& [f, v] : copy) t.put(f, v);
+    t.put("ID_ORG", "000005");
+    t.put("NAME_S", "ООО Временная");
+  });
+  std::vector<std::string> said;
+  when_active("WinPlt", [](kit::Window& w) { press(w.control("cmdPayer")); });
+  when_active("WinOrg", [](kit::Window& w) {
+    move_down(w, 4, [](kit::Window& w) { key(w.get<kit::Browse>("Brw_1").hwnd(), VK_RETURN); });
+  });
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(dbf::workspace().get("PAYER").recno(), 5u);
+    type(w.control("txtNPor"), "7");
+    auto& sum = w.get<kit::NumericBox>("txtSPor");
+    sum.focus_and_select();
+    type(sum, "5");
+    pick(w, "RECIP", 1);
+    press(w.control("cmdPayer"));
+  });
+  // In the book: the shown payer deleted, then the book closed without a pick.
+  when_active("WinOrg", [](kit::Window& w) {
+    move_down(w, 4, [](kit::Window& w) {
+      EXPECT_EQ(dbf::workspace().get("PAYER").recno(), 5u);
+      kit::script::press_tool_button(w, "ToolBar_1", "Button_3");
+    });
+  });
+  answer_box(said);  // "Да"
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  when_active("WinPlt", [](kit::Window& w) {
+    dbf::Table& payer = dbf::workspace().get("PAYER");
+    EXPECT_TRUE(payer.eof()) << "the table is left at its end, not on the deleted record";
+    for (const char* l : kPayerLabels) EXPECT_EQ(rt::alltrim(w.control(l).text()), "") << l;
+    harness::screenshot(w.hwnd(), "order-payer-deleted");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) { press(w.control("cmdClose")); });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[1], "Отсутствует плательщик.");
+  EXPECT_EQ(record_count(regpay()), 6u);
+}
+
+TEST_F(OrderTest, AnOpenedOrderKeepsItsPayerWhenTheBookClosesWithoutAPick) {
+  Record before = read_record(regpay(), 1);
+  when_active("WinPlt", [](kit::Window& w) { press(w.control("cmdPayer")); });
+  // The highlight moved to another payer, then the close box: no pick.
+  when_active("WinOrg", [](kit::Window& w) { move_down(w, 2, [](kit::Window& w) { kit::script::close(w); }); });
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(dbf::workspace().get("PAYER").recno(), 1u) << "the table is back where it stood";
+    EXPECT_EQ(party_labels(w, kPayerLabels), party_fields("PAYER"));
+    press(w.control("cmdSave"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); }, [](kit::Window&) {}});
+  EXPECT_EQ(read_record(regpay(), 1), before);
 }
