@@ -13,6 +13,7 @@
 #include "documents/speeling.h"
 #include "documents/win/documents_win.h"
 #include "harness.h"
+#include "refbooks/refbooks.h"
 #include "shell/shell.h"
 #include "rt/text.h"
 #include "common/globals.h"
@@ -510,4 +511,22 @@ TEST_F(DocumentsTest, FromTheMainWindowsMenuInTheRegistersSortAndSelection) {
   EXPECT_EQ(highlighted_number, "11");
   EXPECT_TRUE(harness::exists(PATHDOC + "Pay-" + highlighted_number + ".rtf"));
   EXPECT_EQ(opened_names(2), upper({PATHDOC + "Pay-11.rtf", PATHDOC + "RSTR1.rtf"}));
+}
+
+// The books' "Реестр" button: the register of the payer highlighted in the book.
+TEST_F(DocumentsTest, TheBooksRegisterButtonWritesTheHighlightedPayersRegister) {
+  std::string file, heading;
+  when_active("WinOrg", [&](kit::Window& w) {
+    table("PAYER").go_visible(2);
+    w.get<kit::Browse>("Brw_1").refresh();
+    file = PATHDOC + trimmed("PAYER", "NAME_S") + ".rtf";
+    heading = "Плательщик: " + trimmed("PAYER", "NAME_F");
+    kit::script::press_tool_button(w, "ToolBar_1", "Button_4");
+  });
+  when_active("WinInPut", period("01012026", "31122026"));
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  with_base([] { PAYERBROWSE(); });
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(opened_names(1), upper({file}));
+  EXPECT_NE(contents(file).find(heading), std::string::npos) << heading;
 }
