@@ -14,6 +14,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-liberation
   python3 python3-dbfread python3-dbf python3-pil
+  libreoffice-writer-nogui poppler-utils
   time locales libshp-dev
 )
 

@@ -5,6 +5,7 @@
 // All texts are Windows-1251 RTF source handled as plain text; nothing is parsed as RTF.
 #pragma once
 #include <array>
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,13 @@ namespace documents {
 
 // A text taken from a table, made safe for RTF: "\", "{" and "}" each get a backslash before it.
 std::string rtf_escape(std::string_view text);
+
+// Which of kBlankNames occur in a text.
+std::bitset<kBlankNames.size()> names_in(std::string_view text);
+// TRANBLANK over a text that holds only the names marked in `present` (names_in of the text, or
+// of the template it was cut from): the values of the other names are not worked out.
+std::string fill_order(std::string_view text, std::string_view sum,
+                       const std::bitset<kBlankNames.size()>& present);
 
 // Puts each name's value in place of the name in `text`, in one pass. `rows` are in the order of
 // precedence: where occurrences of names overlap in the text, the result is that of replacing the

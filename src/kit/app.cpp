@@ -219,12 +219,12 @@ FolderHook set_program_folder_hook(FolderHook h) {
   return exchange(state().folder_hook, std::move(h));
 }
 
-void shell_open(HWND parent, const std::string& file) {
+void shell_open(HWND parent, const std::string& file, int show) {
   if (state().shell_open_hook) {
     state().shell_open_hook(parent, file);
     return;
   }
-  ShellExecuteW(parent, L"open", wide(file).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteW(parent, L"open", wide(file).c_str(), nullptr, nullptr, show);
 }
 
 Size screen_size() {

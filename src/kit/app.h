@@ -64,9 +64,9 @@ FolderHook set_program_folder_hook(FolderHook);  // default: the program file's 
 using WindowMessageHook = std::function<bool(Window& w, UINT msg, WPARAM wp, LPARAM lp)>;
 WindowMessageHook set_window_message_hook(WindowMessageHook);
 
-// The shell's "open" verb on a file or address, shown in a normal window; the result is not
-// examined.
-void shell_open(HWND parent, const std::string& file);
+// The shell's "open" verb on a file or address, with no parameters and no working folder, shown
+// with `show` (a normal window unless told); the result is not examined.
+void shell_open(HWND parent, const std::string& file, int show = SW_SHOWNORMAL);
 Size screen_size();
 RECT work_area();
 // The folder of the program file, without a trailing backslash.

@@ -451,10 +451,7 @@ TEST_F(ShellTest, AClickBelowTheRowsLeavesTheCurrentOrderHighlighted) {
   EXPECT_EQ(current, 3);
 }
 
-TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet) {
-  const std::vector<std::string> items = {"Платежное поручение", "Реестр платежных поручений-1",
-                                          "Реестр платежных поручений-2"};
-  int boxes = 0;
+TEST_F(ShellTest, TheBooksItemsOpenTheirWindowsAndTheMenuReadsAsItShould) {
   // The four books open their windows.
   const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> books = {
       {"Справочник плательщиков", {"WinOrg", "     Плательщики"}},
@@ -468,15 +465,6 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
       EXPECT_EQ(w.control("lblFon").text(), title);
       ++books_opened;
       kit::script::close(w);
-    });
-  }
-  for (const std::string& item : items) {
-    when_active("MainWin", [item](kit::Window& w) { kit::script::choose_menu(w, item); });
-    when_active("WinMsg", [&](kit::Window& box) {
-      EXPECT_EQ(box.caption(), "   Korvell-DV");
-      EXPECT_EQ(box.control("lblMess").text(), "Функция пока недоступна.");
-      ++boxes;
-      PostMessageW(box.control("But1").hwnd(), BM_CLICK, 0, 0);
     });
   }
   // The tool bar's four buttons are the order window's, deleting and copying: they work.
@@ -502,7 +490,6 @@ TEST_F(ShellTest, EveryMenuItemAndToolButtonOfALaterPartSaysItIsNotAvailableYet)
     opened_before_exit = opened;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, 3);
   EXPECT_EQ(books_opened, 4);
   EXPECT_EQ(opened_before_exit, std::vector<std::string>{"Korvell.chm"});
 }

@@ -1,6 +1,10 @@
 // The documents of the menu and the books: written into "DOCUM" as RTF and opened with the shell.
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "rt/date.h"
 
 // The payment order highlighted in the register, filled from "BlankPay.rtf".
 void CREATEPAY();
@@ -11,3 +15,17 @@ void CREATEREESTR(const std::string& cRes);
 // The register of one organisation's orders of a period: the current record of cAlias
 // ("PAYER" or "RECIP").
 void SELECTPAYORG(const std::string& cAlias);
+
+// The period dialog: the start and end dates, or no value when the user cancelled or the start
+// was later than the end (which the user has then been told).
+std::optional<std::pair<rt::Date, rt::Date>> SETPERIODDATE();
+
+// The text of a resource of the program file, up to its first NUL byte; the empty text when it
+// cannot be read (a system box "Error!" has then named the step that failed).
+std::string GETRESTEXT(const std::string& cResName, const std::string& cResType);
+
+namespace documents {
+// Writes the document and opens it with the shell's "open" verb; when it cannot be written, the
+// user is told which file, and nothing is opened. True when written.
+bool deliver(const std::string& path, const std::string& text);
+}  // namespace documents
