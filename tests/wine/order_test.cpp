@@ -994,3 +994,44 @@ TEST_F(OrderTest, AnOpenedOrderKeepsItsPayerWhenTheBookClosesWithoutAPick) {
   run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); }, [](kit::Window&) {}});
   EXPECT_EQ(read_record(regpay(), 1), before);
 }
+
+TEST_F(OrderTest, APurposeATemplateMadeLongerThanItsFieldIsRefusedNotCut) {
+  // A template that fills most of its field and names VAT: the VAT text makes the purpose longer
+  // than the order table's NAZNACH_ holds.
+  edit_table("shn.dbf", [](dbf::Table& t) {
+    t.append();
+    t.put("NAME_", "Длинный");
+    t.put("NZN_1", std::string(200, 'Ж') + " НДС");
+    t.put("NDS_", Decimal(200, 1));
+  });
+  std::vector<std::string> said;
+  std::size_t purpose_length = 0;
+  when_active("WinPlt", [](kit::Window& w) {
+    type(w.control("txtNPor"), "8");
+    auto& sum = w.get<kit::NumericBox>("txtSPor");
+    sum.focus_and_select();
+    type(sum, "1000");
+    pick(w, "PAYER", 1);
+    pick(w, "RECIP", 1);
+    press(w.control("cmdShn"));
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    auto& brw = w.get<kit::Browse>("Brw_1");
+    brw.set_focus();
+    key(brw.hwnd(), VK_END);
+    kit::script::post(w, [](kit::Window& w) { key(w.get<kit::Browse>("Brw_1").hwnd(), VK_RETURN); });
+  });
+  when_active("WinPlt", [&](kit::Window& w) {
+    purpose_length = w.control("editCom").text().size();
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.control("editCom").text().substr(0, 10), std::string(10, 'Ж')) << "kept as it was";
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
+  EXPECT_GT(purpose_length, 210u);
+  EXPECT_EQ(said, std::vector<std::string>{"Назначение платежа длиннее 210 знаков: сократите его."});
+  EXPECT_EQ(record_count(regpay()), 6u);
+}
