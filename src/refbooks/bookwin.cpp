@@ -11,15 +11,15 @@
 namespace refbooks {
 
 void show_book(const BookDef& def) {
-  kit::WindowSpec spec;
-  spec.name = def.window;
-  spec.caption = CNAMEAPP;
-  spec.width = def.width;
-  spec.height = def.height;
-  spec.kind = kit::WindowKind::Modal;
-  spec.background = ACLR[1];
-  spec.icon = "MAIN";
-  kit::Window& win = kit::define_window(spec);
+  kit::WindowSpec wdef;
+  wdef.name = def.window;
+  wdef.caption = CNAMEAPP;
+  wdef.width = def.width;
+  wdef.height = def.height;
+  wdef.kind = kit::WindowKind::Modal;
+  wdef.background = ACLR[1];
+  wdef.icon = "MAIN";
+  kit::Window& win = kit::define_window(wdef);
 
   win.add<kit::ToolBar>(kit::ToolBarSpec{.name = "ToolBar_1",
                                          .button_width = 90,

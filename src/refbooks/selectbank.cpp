@@ -109,21 +109,21 @@ std::optional<std::string> SELECTBANK() {
   } forget{outer};
 
   // 5. The window.
-  kit::WindowSpec spec;
-  spec.name = "frmBank";
-  spec.caption = " Выбор банка";
-  spec.width = 450;
-  spec.height = 520;
-  spec.kind = kit::WindowKind::Modal;
-  spec.background = ACLR[1];
-  spec.icon = "MAIN";
-  kit::Window& w = kit::define_window(spec);
+  kit::WindowSpec wdef;
+  wdef.name = "frmBank";
+  wdef.caption = " Выбор банка";
+  wdef.width = 450;
+  wdef.height = 520;
+  wdef.kind = kit::WindowKind::Modal;
+  wdef.background = ACLR[1];
+  wdef.icon = "MAIN";
+  kit::Window& w = kit::define_window(wdef);
   w.add<kit::Label>(kit::LabelSpec{.name = "lblPunkt", .x = 20, .y = 4, .text = "Нас. пункт",
                                    .transparent = true, .auto_size = true});
   w.add<SettlementList>(kit::ComboSpec{.name = "cboPunkt",
                                        .x = 90,
                                        .y = 1,
-                                       .width = spec.width - 127,
+                                       .width = wdef.width - 127,
                                        .drop_height = 400,
                                        .items = chooser.APUNKT,
                                        .value = chooser.APUNKT.empty() ? 0 : 1,
@@ -138,12 +138,12 @@ std::optional<std::string> SELECTBANK() {
                                  .x = 0,
                                  .y = 30,
                                  .width = w.client_width(),
-                                 .height = spec.height - 80,
+                                 .height = wdef.height - 80,
                                  .columns = {{"         Наименование", 320}, {"", 0}, {"БИК", 100}},
                                  .font = kit::Font{"Arial", 8},
                                  .on_double_click = [&chooser] { BANKCLICK(chooser.town); },
                                  .on_enter = [&chooser] { BANKCLICK(chooser.town); }});
-  w.add<kit::Label>(kit::LabelSpec{.name = "lblHint", .x = 20, .y = spec.height - 50,
+  w.add<kit::Label>(kit::LabelSpec{.name = "lblHint", .x = 20, .y = wdef.height - 50,
                                    .text = "Выбор банка- Двойной клик", .font = kit::Font{"Arial", 8},
                                    .transparent = true, .auto_size = true});
   w.centre(kit::Centre::Screen);

@@ -34,9 +34,9 @@ struct DialogSpec {
 inline constexpr int kTitleStripBottom = 24;
 
 // Defines the dialog's window (not shown yet) with its title strip.
-kit::Window& define_dialog(const DialogSpec& spec);
-// Adds the frame for spec's width and height (after the other controls, so that it lies above
+kit::Window& define_dialog(const DialogSpec& dlg);
+// Adds the frame for dlg's width and height (after the other controls, so that it lies above
 // them).
-void finish_dialog(kit::Window& w, const DialogSpec& spec);
+void finish_dialog(kit::Window& w, const DialogSpec& dlg);
 
 }  // namespace ui
