@@ -77,25 +77,6 @@ Disk::Open& slot(int fd) { return disk().opens.at(static_cast<std::size_t>(fd));
 
 }  // namespace
 
-File::~File() { close(); }
-
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)), locked_(other.locked_) {
-  other.fd_ = -1;
-  other.locked_ = false;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    path_ = std::move(other.path_);
-    locked_ = other.locked_;
-    other.fd_ = -1;
-    other.locked_ = false;
-  }
-  return *this;
-}
-
 File File::open_exclusive(const std::string& path, Mode mode) {
   std::string p = norm(path);
   auto it = disk().files.find(p);

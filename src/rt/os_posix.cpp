@@ -14,17 +14,11 @@
 
 #include "rt/failure.h"
 #include "rt/os.h"
+#include "rt/os_detail.h"
 
 namespace rt::os {
 
 namespace {
-
-std::string native(const std::string& path) {
-  std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  return p;
-}
 
 std::string reason(int err) {
   switch (err) {
@@ -57,25 +51,6 @@ void sync_folder(const std::string& p) {
 }
 
 }  // namespace
-
-File::~File() { close(); }
-
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)), locked_(other.locked_) {
-  other.fd_ = -1;
-  other.locked_ = false;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    path_ = std::move(other.path_);
-    locked_ = other.locked_;
-    other.fd_ = -1;
-    other.locked_ = false;
-  }
-  return *this;
-}
 
 static int open_locked(const std::string& path, int flags, const char* operation) {
   int fd = ::open(native(path).c_str(), flags | O_CLOEXEC, 0666);

@@ -7,22 +7,11 @@
 
 #include "rt/failure.h"
 #include "rt/os.h"
-#include "rt/text.h"
+#include "rt/os_detail.h"
 
 namespace rt::os {
 
 namespace {
-
-std::wstring wide(const std::string& path) {
-  std::u16string u = rt::to_utf16(path);
-  return std::wstring(u.begin(), u.end());
-}
-
-std::string narrow(const wchar_t* w) {
-  std::u16string u;
-  for (; *w; ++w) u.push_back(static_cast<char16_t>(*w));
-  return rt::from_utf16(u);
-}
 
 std::string reason(DWORD err) {
   switch (err) {
@@ -64,26 +53,6 @@ void* create(const std::string& path, DWORD access, DWORD disposition, const cha
 }
 
 }  // namespace
-
-File::~File() { close(); }
-
-File::File(File&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), locked_(other.locked_) {
-  other.handle_ = nullptr;
-  other.locked_ = false;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    path_ = std::move(other.path_);
-    locked_ = other.locked_;
-    other.handle_ = nullptr;
-    other.locked_ = false;
-  }
-  return *this;
-}
 
 File File::open_exclusive(const std::string& path, Mode mode) {
   File f;

@@ -13,18 +13,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "rt/os_detail.h"
 #include "store/archive_fs.h"
 
 namespace store::fs {
 
-namespace {
+using rt::os::native;
 
-std::string native(const std::string& path) {
-  std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  return p;
-}
+namespace {
 
 std::string reason(int err) {
   switch (err) {

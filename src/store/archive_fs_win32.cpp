@@ -7,23 +7,15 @@
 
 #include <memory>
 
-#include "rt/text.h"
+#include "rt/os_detail.h"
 #include "store/archive_fs.h"
 
 namespace store::fs {
 
+using rt::os::narrow;
+using rt::os::wide;
+
 namespace {
-
-std::wstring wide(const std::string& text) {
-  std::u16string u = rt::to_utf16(text);
-  return std::wstring(u.begin(), u.end());
-}
-
-std::string narrow(const wchar_t* w) {
-  std::u16string u;
-  for (; *w; ++w) u.push_back(static_cast<char16_t>(*w));
-  return rt::from_utf16(u);
-}
 
 std::string reason(DWORD err) {
   switch (err) {

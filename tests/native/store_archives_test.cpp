@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 
 #include "dbf/dbf.h"
 #include "rt/os.h"
@@ -137,11 +138,25 @@ TEST(ArchiveRules, MissingWorkingTablesAreNamedInTheOrderABaseOpens) {
 // ---------------------------------------------------------------------------------------------
 // The file work, on real folders.
 
+namespace {
+
+// The process's id, so that runs going on at the same time keep to folders of their own.
+unsigned long process_id() {
+#ifdef _WIN32
+  return GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(::getpid());
+#endif
+}
+
+}  // namespace
+
 class ArchiveFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("korvell-arx-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("korvell-arx-" + std::to_string(process_id()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     data_ = root_ / "DATA";
     fs::create_directories(data_);

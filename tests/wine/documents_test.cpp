@@ -24,16 +24,9 @@ using kit::script::when_active;
 using kit::script::when_box;
 using rt::Date;
 
-namespace {
+using harness::windows_path;
 
-std::wstring windows_path(std::string path) {
-  if (!path.empty() && path[0] == '/') {  // a path of the build machine, seen through drive Z:
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    path = "Z:" + path;
-  }
-  return kit::wide(path);
-}
+namespace {
 
 void set_default(HKEY root, const std::wstring& key, const std::wstring& value) {
   HKEY k = nullptr;

@@ -64,6 +64,15 @@ std::string screenshot(HWND hwnd, const std::string& name) {
 
 std::string utf8(const std::string& cp1251) { return rt::to_utf8(cp1251); }
 
+std::wstring windows_path(std::string path) {
+  if (!path.empty() && path[0] == '/') {  // a path of the build machine, seen through drive Z:
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    path = "Z:" + path;
+  }
+  return kit::wide(path);
+}
+
 }  // namespace harness
 
 int main(int argc, char** argv) {

@@ -29,5 +29,7 @@ bool exists(const std::string& path);
 // Saves the window as build/<kind>/screenshots/<name>.png and returns the path.
 std::string screenshot(HWND hwnd, const std::string& name);
 std::string utf8(const std::string& cp1251);
+// A path as a Windows program takes it: one of the build machine ("/...") is seen through drive Z:.
+std::wstring windows_path(std::string path);
 
 }  // namespace harness

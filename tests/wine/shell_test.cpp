@@ -520,14 +520,7 @@ TEST_F(ShellTest, TheInsertToggleIsOnWhenTheMainWindowIsShown) {
 
 namespace {
 
-std::wstring windows_path(std::string path) {
-  if (!path.empty() && path[0] == '/') {  // a path of the build machine, seen through drive Z:
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    path = "Z:" + path;
-  }
-  return kit::wide(path);
-}
+using harness::windows_path;
 
 PROCESS_INFORMATION start_program(const std::string& exe, const std::string& folder) {
   STARTUPINFOW si{};

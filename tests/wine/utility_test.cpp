@@ -12,16 +12,9 @@
 #include "rt/text.h"
 #include "store/storeutil.h"
 
-namespace {
+using harness::windows_path;
 
-std::wstring windows_path(std::string path) {
-  if (!path.empty() && path[0] == '/') {  // a path of the build machine, seen through drive Z:
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    path = "Z:" + path;
-  }
-  return kit::wide(path);
-}
+namespace {
 
 std::string read_all(const std::string& path) {
   std::ifstream in(windows_path(path).c_str(), std::ios::binary);

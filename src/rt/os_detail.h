@@ -1,0 +1,33 @@
+// Path helpers shared by the platform files of rt and of the archives' file work: the
+// Windows-1251 <-> UTF-16 converters for the W functions, and the native form of a path.
+#pragma once
+#include <string>
+
+#include "rt/text.h"
+
+namespace rt::os {
+
+#ifdef _WIN32
+// The program's Windows-1251 text as the UTF-16 that the W functions take.
+inline std::wstring wide(const std::string& text) {
+  std::u16string u = rt::to_utf16(text);
+  return std::wstring(u.begin(), u.end());
+}
+
+// A NUL-terminated UTF-16 text from a W function as the program's Windows-1251 text.
+inline std::string narrow(const wchar_t* w) {
+  std::u16string u;
+  for (; *w; ++w) u.push_back(static_cast<char16_t>(*w));
+  return rt::from_utf16(u);
+}
+#else
+// A path with "\" separators turned into the "/" that POSIX takes.
+inline std::string native(const std::string& path) {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+#endif
+
+}  // namespace rt::os
