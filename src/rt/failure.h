@@ -18,6 +18,12 @@ class Failure : public std::runtime_error {
   std::vector<std::string> procedures_;
 };
 
+// A failure for lack of room on the disk: what was being written could not be written whole.
+class NoRoom : public Failure {
+ public:
+  using Failure::Failure;
+};
+
 // Marks a procedure of the program as running for as long as the object lives:
 //   rt::Proc proc("OPENDATA");
 class Proc {

@@ -26,13 +26,15 @@ std::string reason(int err) {
     case EACCES:
     case EPERM: return "access denied";
     case EWOULDBLOCK: return "the file is in use by another process";
-    case ENOSPC: return "no space left on the disk";
+    case ENOSPC:
+    case EDQUOT: return "no space left on the disk";
     case EISDIR: return "it is a folder";
     default: return std::strerror(err);
   }
 }
 
 [[noreturn]] void fail(const char* operation, const std::string& path, int err) {
+  if (err == ENOSPC || err == EDQUOT) throw NoRoom(std::string(operation) + " " + path + ": " + reason(err));
   throw Failure(std::string(operation) + " " + path + ": " + reason(err));
 }
 

@@ -5,7 +5,9 @@
 #include "kit/kit.h"
 #include "rt/failure.h"
 #include "shell/shell.h"
+#include "store/archive_copy.h"
 #include "store/opendata.h"
+#include "store/win/archives.h"
 
 namespace {
 
@@ -59,8 +61,11 @@ void MAIN() {
   CreateDirectoryW(kit::wide(PATHDOC).c_str(), nullptr);
   // 15. The Insert toggle on for the run.
   insert_toggle_on();
-  // 16. The current data; a table that cannot be opened ends the run through the error box.
+  // 16. The current data; a table that cannot be opened ends the run through the error box. What
+  // a run that ended while making an archive left goes first, and gives its room back.
+  store::remove_unfinished_archives(PATHDATA);
   OPENDATA(PATHDATA);
+  report_postponed_packs();
   // 17. The lists of the order window.
   AKODOP = {"", "ТП", "ЗД", "БФ", "ТР", "РС", "ОТ", "РТ", "ВУ", "ПР", "АП", "АР", "ИН,", "ТЛ", "ЗТ"};
   AVIDPL = {"", "электронно", "почтой", "телеграфом", "срочно"};

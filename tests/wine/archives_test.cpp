@@ -249,6 +249,8 @@ TEST_F(ArchivesTest, NamesAreCheckedMadeSafeAndNeverTakenTwice) {
         {"a\\b:c", "Архив создан"},
         {"A_B_C", "Архив уже есть !"},
         {"con", "Архив создан"},
+        {"CONIN$", "Архив создан"},
+        {"conout$", "Архив создан"},
         {"Архив 2023", "Архив создан"},
         {"архив 2023", "Архив уже есть !"},
     };
@@ -270,6 +272,8 @@ TEST_F(ArchivesTest, NamesAreCheckedMadeSafeAndNeverTakenTwice) {
   });
   EXPECT_TRUE(harness::exists(arx("a_b_c")));
   EXPECT_TRUE(harness::exists(arx("con_") + "\\regpay.dbf"));
+  EXPECT_TRUE(harness::exists(arx("CONIN$_") + "\\regpay.dbf"));
+  EXPECT_TRUE(harness::exists(arx("conout$_") + "\\kbk.dbf"));
   EXPECT_TRUE(harness::exists(arx("Архив 2023") + "\\shn.dbf"));
   EXPECT_FALSE(harness::exists(arx("cancelled")));
   EXPECT_FALSE(harness::exists(app + "\\b:c"));
