@@ -26,16 +26,15 @@ std::string reason(int err) {
     case EACCES:
     case EPERM: return "access denied";
     case EWOULDBLOCK: return "the file is in use by another process";
-    case ENOSPC:
-    case EDQUOT: return "no space left on the disk";
+    case ENOSPC: return "no space left on the disk";
     case EISDIR: return "it is a folder";
     default: return std::strerror(err);
   }
 }
 
 [[noreturn]] void fail(const char* operation, const std::string& path, int err) {
-  if (err == ENOSPC || err == EDQUOT) throw NoRoom(std::string(operation) + " " + path + ": " + reason(err));
-  throw Failure(std::string(operation) + " " + path + ": " + reason(err));
+  throw Failure(std::string(operation) + " " + path + ": " + reason(err),
+                err == ENOSPC || err == EDQUOT ? Failure::Cause::NoSpace : Failure::Cause::Other);
 }
 
 std::string folder_of(const std::string& p) {

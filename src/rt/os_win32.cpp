@@ -35,9 +35,9 @@ std::string reason(DWORD err) {
 }
 
 [[noreturn]] void fail(const char* operation, const std::string& path, DWORD err) {
-  if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL)
-    throw NoRoom(std::string(operation) + " " + path + ": " + reason(err));
-  throw Failure(std::string(operation) + " " + path + ": " + reason(err));
+  throw Failure(std::string(operation) + " " + path + ": " + reason(err),
+                err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL ? Failure::Cause::NoSpace
+                                                                         : Failure::Cause::Other);
 }
 
 HANDLE h(void* p) { return static_cast<HANDLE>(p); }

@@ -267,6 +267,8 @@ Result rename_folder(const std::string& from, const std::string& to) {
   if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Result{Outcome::Done, {}};
   DWORD err = GetLastError();
   if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return Result{Outcome::Exists, {}};
+  // The folder is there and the new name is not: the name is one the disk does not take.
+  if ((err == ERROR_PATH_NOT_FOUND || err == ERROR_FILE_NOT_FOUND) && exists(from)) err = ERROR_INVALID_NAME;
   return failed(err);
 }
 

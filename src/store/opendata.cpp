@@ -26,7 +26,8 @@ void OPENDATA(const std::string& cPath) {
     // and leave the file at the next opening of the base.
     try {
       table.pack();
-    } catch (const rt::NoRoom&) {
+    } catch (const rt::Failure& f) {
+      if (f.cause() != rt::Failure::Cause::NoSpace) throw;
       postponed().push_back(std::string(t.file) + ".dbf");
     }
   }

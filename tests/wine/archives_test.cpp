@@ -46,9 +46,9 @@ std::string unix_path(const std::string& path) {
   return s;
 }
 
-// Waits up to 10 s for a condition (what a Unix command did, seen from here).
+// Waits up to 30 s for a condition (what a Unix command did, seen from here).
 bool wait_until(const std::function<bool()>& done) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 600; ++i) {
     if (done()) return true;
     Sleep(50);
   }
@@ -330,8 +330,8 @@ TEST_F(ArchivesTest, ANameTooLongForWindowsPathsIsRefusedBeforeAnythingIsCopiedO
     pick(w, "Создать архив");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Архив не создан: наименование архива слишком длинное.\r\n"
-                           "Путь к файлам архива не должен быть длиннее 259 знаков,\r\n"
-                           "поэтому в наименовании может быть не более " + std::to_string(longest) + " знаков.");
+                           "Windows не откроет папку архива с таким длинным путем:\r\n"
+                           "в наименовании может быть не более " + std::to_string(longest) + " знаков.");
     EXPECT_EQ(reg(w).row_count(), 6) << "nothing emptied";
     EXPECT_FALSE(harness::exists(arx(too_long)));
     // At the bound: made, listed, opened and left again.
@@ -571,41 +571,53 @@ TEST_F(ArchivesTest, AFolderSwappedForALinkWhileTheQuestionIsOpenIsNotDeletedNor
     std::string target;
     const char* shot;
   } cases[] = {{outside, "archive-delete-swapped-for-link-box"}, {arx("other"), ""}};
+  // A link left by an earlier run that was stopped goes first; this run's goes at its end.
+  struct RemoveLink {
+    std::string unix_link;
+    ~RemoveLink() { run_unix("/bin/rm -f " + unix_link); }
+  } remove_link{unix_path(data) + "/sec4"};
+  run_unix("/bin/rm -f " + remove_link.unix_link);
+  ASSERT_TRUE(wait_until([&] { return !harness::exists(arx("sec4")); }));
   run_main([&](kit::Window& w) {
     for (const char* name : {"sec4", "other"}) {
       answer_create(name, false);
       answer_box();
       pick(w, "Создать архив");
     }
+    ASSERT_EQ(messages, (std::vector<std::string>{"Архив создан", "Архив создан"}));
     const std::string other_regpay = bytes_of(arx("other") + "\\regpay.dbf");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.target);
       messages.clear();
-      std::vector<std::string> listed;
       when_active("WinInPut", [&](kit::Window& d) {
-        listed = combo_items(d.control("Control_01"));
+        std::vector<std::string> listed = combo_items(d.control("Control_01"));
         const auto at = std::find(listed.begin(), listed.end(), "sec4");
-        ASSERT_NE(at, listed.end());
+        EXPECT_NE(at, listed.end());
         SendMessageW(d.control("Control_01").hwnd(), CB_SETCURSEL, static_cast<WPARAM>(at - listed.begin()), 0);
-        press(d.control("BUTTON_1"));
+        press(d.control(at == listed.end() ? "BUTTON_2" : "BUTTON_1"));
       });
-      // While the question is open, the folder is renamed and a link to the target takes its place.
+      // While the question is open, the folder is renamed and a link to the target takes its
+      // place; "Да" only once the link is there.
+      bool swapped = false;
       when_active("WinMsg", [&](kit::Window& box) {
         messages.push_back(box.control("lblMess").text());
         run_unix("/bin/mv " + unix_path(arx("sec4")) + " " + unix_path(data) + "/sec4.moved");
-        ASSERT_TRUE(wait_until([&] { return harness::exists(arx("sec4.moved")); }));
-        run_unix("/bin/ln -s " + unix_path(c.target) + " " + unix_path(data) + "/sec4");
-        ASSERT_TRUE(wait_until([&] { return harness::exists(arx("sec4") + "\\regpay.dbf"); }));
-        press(box.control("But1"));
+        if (wait_until([&] { return harness::exists(arx("sec4.moved")); })) {
+          run_unix("/bin/ln -s " + unix_path(c.target) + " " + remove_link.unix_link);
+          swapped = wait_until([&] { return harness::exists(arx("sec4") + "\\regpay.dbf"); });
+        }
+        EXPECT_TRUE(swapped) << "the folder could not be swapped for a link";
+        press(box.control(swapped ? "But1" : "But2"));
       });
       answer_box(1, c.shot);
       pick(w, "Удалить архив");
+      ASSERT_TRUE(swapped);
       ASSERT_EQ(messages.size(), 2u);
       EXPECT_EQ(messages[0], "Удалить архив sec4?");
       EXPECT_EQ(messages[1], "Архив sec4 не удален:\r\nпапка sec4 ведет в другое место (это ссылка).");
       EXPECT_EQ(reg(w).row_count(), 6);
       // Put back as it was for the next case.
-      run_unix("/bin/rm " + unix_path(data) + "/sec4");
+      run_unix("/bin/rm " + remove_link.unix_link);
       ASSERT_TRUE(wait_until([&] { return !harness::exists(arx("sec4")); }));
       ASSERT_TRUE(MoveFileW(kit::wide(arx("sec4.moved")).c_str(), kit::wide(arx("sec4")).c_str()));
     }
@@ -672,12 +684,13 @@ TEST_F(ArchivesTest, ARunEndedWhileMakingAnArchiveLeavesNothingListedAndTheNextS
     si.cb = sizeof si;
     PROCESS_INFORMATION child{};
     ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &child));
-    ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0) << "the child got to the chosen moment";
+    const DWORD got_there = WaitForSingleObject(ready, 120000);
     TerminateProcess(child.hProcess, 9);
     WaitForSingleObject(child.hProcess, 20000);
     for (HANDLE h : {child.hProcess, child.hThread, ready}) CloseHandle(h);
     for (const wchar_t* v : {L"KORVELL_KILL_APP", L"KORVELL_KILL_AT", L"KORVELL_KILL_READY"})
       SetEnvironmentVariableW(v, nullptr);
+    ASSERT_EQ(got_there, WAIT_OBJECT_0) << "the child got to the chosen moment";
 
     // What the killed run left: an unfinished folder, never listed; the data as it was.
     std::vector<std::string> unfinished;

@@ -126,8 +126,8 @@ void CREATEARXDATA() {
       say(std::string("Архив не создан: путь к папке данных слишком длинный.") + kCrLf + PATHDATA);
     else
       say(std::string("Архив не создан: наименование архива слишком длинное.") + kCrLf +
-          "Путь к файлам архива не должен быть длиннее " + std::to_string(store::kMaxPath) + " знаков," + kCrLf +
-          "поэтому в наименовании может быть не более " + std::to_string(longest) + " знаков.");
+          "Windows не откроет папку архива с таким длинным путем:" + kCrLf +
+          "в наименовании может быть не более " + std::to_string(longest) + " знаков.");
     return;
   }
   // 5. A new folder, never an existing one. The archive is filled under a name of its own that
