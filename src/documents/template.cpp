@@ -141,10 +141,20 @@ std::string CREATEBLANK(std::string_view cText) {
 
 namespace documents {
 
-std::string rtf_escape(std::string_view text) {
+std::string rtf_escape(std::string_view text, std::string_view crlf) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += crlf;
+      ++i;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      out += "\\line ";
+      continue;
+    }
     if (c == '\\' || c == '{' || c == '}') out += '\\';
     out += c;
   }

@@ -220,4 +220,8 @@ TEST(TemplateFill, OnePassAgreesWithTheSequence) {
 TEST(TemplateFill, RtfEscapes) {
   EXPECT_EQ(documents::rtf_escape("ООО {Ромашка} \\ 50%"), "ООО \\{Ромашка\\} \\\\ 50%");
   EXPECT_EQ(documents::rtf_escape(""), "");
+  // Line breaks, which a reader would pass over, become RTF line breaks.
+  EXPECT_EQ(documents::rtf_escape("ООО \"Юг\"\r\nфилиал\r\n\r\n2\r3\n"),
+            "ООО \"Юг\"\\line филиал\\line \\line 2\\line 3\\line ");
+  EXPECT_EQ(documents::rtf_escape("a\r\nb\rc", " \\par "), "a \\par b\\line c");
 }
