@@ -183,6 +183,9 @@ TEST_F(DocumentsTest, PaymentOrderIsFilledFromTheTemplateWrittenAndOpened) {
     number = trimmed("PLT", "N_POR");
     const std::string sum_words = SPEELING(plt.get_number("S_POR"));
     const std::string date = plt.get_date("D_POR").dmy(), purpose_first = "Оплата по счету № 117";
+    // A recipient's name kept on two lines prints on two lines.
+    go_org("RECIP", plt.get_text("ID_RECIP"));
+    table("RECIP").put("NAME_F", "ООО \"Энергосбыт\"\r\nфилиал \"Тюменский\"");
     CREATEPAY();
     EXPECT_EQ(plt.recno(), 2u) << "the order table is not moved";
     // The payer and recipient tables stand on the order's parties.
@@ -201,7 +204,8 @@ TEST_F(DocumentsTest, PaymentOrderIsFilledFromTheTemplateWrittenAndOpened) {
               trimmed("RECIP", "BANK_"),
               "ИНН " + trimmed("RECIP", "INN_"),
               trimmed("RECIP", "SCH_ORG"),
-              trimmed("RECIP", "NAME_F"),
+              "ООО \"Энергосбыт\"",
+              "филиал \"Тюменский\"",  // on a line of its own, after the first
               purpose_first,
               "В том числе НДС 20% - 8026-75"};
   });
@@ -381,6 +385,8 @@ TEST_F(DocumentsTest, PeriodDialogRefusesADateThatIsNoDate) {
   auto answer = [&] {
     when_active("WinMsg", [&](kit::Window& box) {
       said.push_back(box.control("lblMess").text());
+      EXPECT_EQ(box.control("lblTit").text(), "Ошибка ввода ");
+      if (said.size() == 1) harness::screenshot(box.hwnd(), "documents-period-date-refused");
       press(box.control("But1"));
     });
   };
