@@ -130,7 +130,6 @@ TEST_F(DbfRecord, EveryValueIsCheckedAgainstItsField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dbf::Record r = t.current_record();
-    const std::string untouched = r.bytes();
     r.set("NAZNACH_", "first");
     const std::string before = r.bytes();
     c.set(r);
@@ -149,7 +148,6 @@ TEST_F(DbfRecord, EveryValueIsCheckedAgainstItsField) {
     r.set("NAZNACH_", "second");
     EXPECT_EQ(r.refusal()->field, c.field);
     EXPECT_EQ(r.bytes(), before);
-    (void)untouched;
   }
 }
 
