@@ -123,10 +123,16 @@ std::vector<std::pair<std::string, rt::Value>> values_of(dbf::Table& t) {
   return v;
 }
 
-// What the payment-order window's save does to the table: a new record, its fields written.
+// What the payment-order window's save does to the table: a new record image with its fields,
+// appended in one piece.
 void save_new(dbf::Table& t, const std::vector<std::pair<std::string, rt::Value>>& values) {
-  t.append();
-  for (const auto& [name, value] : values) t.put(name, value);
+  dbf::Record rec = t.blank_record();
+  for (const auto& [name, value] : values) {
+    if (auto* s = std::get_if<std::string>(&value)) rec.set(name, *s);
+    if (auto* d = std::get_if<rt::Decimal>(&value)) rec.set(name, *d);
+    if (auto* dt = std::get_if<rt::Date>(&value)) rec.set(name, *dt);
+  }
+  t.append(rec);
 }
 
 // What the register's delete does: the neighbour after (or before) becomes current.
