@@ -115,6 +115,8 @@ std::size_t File::read_at(std::uint64_t offset, void* buffer, std::size_t n) con
 void File::write_at(std::uint64_t offset, const void* data, std::size_t n) {
   std::size_t done = 0;
   const auto* p = static_cast<const char*>(data);
+  const std::optional<std::size_t> fault = write_fault(path_, offset, n);
+  if (fault && *fault < n) n = *fault;
   while (done < n) {
     ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
@@ -123,6 +125,7 @@ void File::write_at(std::uint64_t offset, const void* data, std::size_t n) {
     }
     done += static_cast<std::size_t>(r);
   }
+  if (fault) fail("Write file", path_, ENOSPC);
 }
 
 std::uint64_t File::size() const {
