@@ -7,6 +7,7 @@
 
 #include "dbf/dbf.h"
 #include "documents/docfile.h"
+#include "rt/os.h"
 #include "documents/documents.h"
 #include "documents/template.h"
 #include "rt/sysbox.h"
@@ -126,6 +127,19 @@ TEST(DocumentFiles, WrittenAsMadeIntoATemporaryFilePutInPlaceAtTheEnd) {
   {
     documents::DocumentFile doc(path);
     doc.write(std::string(1 << 19, 'y'));
+  }
+  EXPECT_EQ(documents::read_file_text(path), expected);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  // The disk full half-way: not written, the earlier document kept, nothing left.
+  {
+    rt::os::set_write_fault([](const std::string&, std::uint64_t offset, std::size_t) -> std::optional<std::size_t> {
+      if (offset > 0) return std::size_t{100};
+      return std::nullopt;
+    });
+    documents::DocumentFile doc(path);
+    for (int i = 0; i < 1000; ++i) doc.write(std::string(1000, 'z'));
+    EXPECT_FALSE(doc.commit());
+    rt::os::set_write_fault({});
   }
   EXPECT_EQ(documents::read_file_text(path), expected);
   EXPECT_FALSE(std::filesystem::exists(temp));
