@@ -434,7 +434,8 @@ TEST_F(DialogTest, OrganisationEditorAtScaleTwoAndTheBankRowsButton) {
         EXPECT_EQ(place(w, "Control_07"), (Place{40, 235, 580, 24}));
         EXPECT_EQ(place(w, "BUTTON_1"), (Place{420, 340, 110, 25}));
         EXPECT_EQ(place(w, "BUTTON_2"), (Place{535, 340, 110, 25}));
-        EXPECT_EQ(w.control("Control_07").text(), "ПАО Старый банк  ");  // trailing blanks shown
+        // A start value shows without its trailing blanks (the table pads it again when stored).
+        EXPECT_EQ(w.control("Control_07").text(), "ПАО Старый банк");
         harness::screenshot(w.hwnd(), "inputrec-orgedit");
         PostMessageW(w.get<kit::ButtonBox>("Control_07").button(), BM_CLICK, 0, 0);
   });
