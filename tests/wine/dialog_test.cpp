@@ -480,7 +480,7 @@ TEST_F(DialogTest, ARowsButtonHandlerSetsItsRowOnlyWhenItReturnsAText) {
     std::string expected;
   };
   const Case cases[] = {
-      {"no value, nothing written", [] { return std::nullopt; }, "прежний текст "},
+      {"no value, nothing written", [] { return std::nullopt; }, "прежний текст"},  // started without the blank
       {"no value, own row written",
        [] {
          kit::control("WinInPut", "Control_02").set_text("записано  ");
@@ -675,7 +675,7 @@ TEST_F(DialogTest, EveryRowKindItsPlaceAtScaleOneAndAHalfAndItsAnswer) {
   EXPECT_EQ(std::get<Date>(answers[2]), Date::from_ymd(2024, 5, 6));
   EXPECT_EQ(std::get<Decimal>(answers[3]), Decimal::integer(1));
   EXPECT_EQ(std::get<Decimal>(answers[4]), Decimal(72, 1));
-  EXPECT_EQ(text_of(answers[5]), "abc  d");
+  EXPECT_EQ(text_of(answers[5]), "abcd") << "the start value shows without its trailing blanks";
   EXPECT_EQ(text_of(answers[6]), "широкий");
   EXPECT_EQ(text_of(answers[7]), "a\r\nb");
   EXPECT_EQ(text_of(answers[8]), "");
