@@ -1160,7 +1160,10 @@ TEST_F(BooksTest, TabRunsThroughEveryRowOfTheEditorsThenTheirButtonsAndShiftTabB
     std::vector<kit::script::WindowStep> all;
     for (const auto& step : keys(spec)) {
       all.push_back(step);
-      all.push_back([seen](kit::Window& d) { seen->push_back(focused(d)); });
+      all.push_back([seen](kit::Window& d) {
+        seen->push_back(focused(d));
+        if (seen->back() == "..." && seen->size() < 10) harness::screenshot(d.hwnd(), "refbooks-orgedit-tab-on-button");
+      });
     }
     all.push_back([](kit::Window& d) { press(d, "BUTTON_2"); });
     return all;
@@ -1305,7 +1308,14 @@ TEST_F(BooksTest, WithoutTheBankDirectoryTheEditorSaysSoAndKeepsWhatWasTyped) {
     EXPECT_EQ(dbf::workspace().current(), dbf::workspace().find("PLT"));
     press(dlg, "BUTTON_1");
   });
-  answer_box("Не удается открыть справочник банков\r\n" + PATHDATA + "banks.dbf", 1, &boxes);
+  when_active("WinMsg", [&](kit::Window& box) {
+    harness::screenshot(box.hwnd(), "refbooks-no-bank-directory");
+    EXPECT_EQ(harness::utf8(box.control("lblMess").text()),
+              harness::utf8("Не удается открыть справочник банков\r\n" + PATHDATA + "banks.dbf"));
+    EXPECT_EQ(box.caption(), "   Korvell-DV");
+    ++boxes;
+    press(box, "But1");
+  });
   when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
   run([] { PAYERBROWSE(); });
   EXPECT_EQ(boxes, 1);
