@@ -458,9 +458,8 @@ TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
           }
           auto& term = w.get<kit::DateBox>("txtSrPl");
           term.focus_and_select();
-          type(term, "31022026");  // no such day
-          EXPECT_EQ(term.text(), "31.02.2026");
-          EXPECT_TRUE(term.date().empty());
+          type(term, "20022026");
+          EXPECT_EQ(term.date(), Date::from_ymd(2026, 2, 20));
           auto& period = w.get<kit::MaskEdit>("txtNPER");
           period.focus_and_select();
           type(period, "мс-022026");  // letters made upper case, the points stay
@@ -516,7 +515,7 @@ TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
       {"VID_OP", "01"},
       {"NAZ_PL", "A"},
       {"KOD_", "0"},
-      {"SR_PL", ""},  // the impossible term: the empty date
+      {"SR_PL", "20.02.2026"},
       {"OCH_PL", "5"},
       {"REZ_POL", "ре"},
       {"KBK_", "18201061201010000510"},
@@ -576,10 +575,20 @@ TEST_F(OrderTest, TheChecksRefuseInTheirOrderAndKeepEverythingTyped) {
     press(w.control("cmdSave"));
   });
   answer_box(said);
+  // A payment term that is no date: refused, not stored as no term.
+  when_active("WinPlt", [](kit::Window& w) {
+    w.control("editCom").set_text("Оплата");
+    auto& term = w.get<kit::DateBox>("txtSrPl");
+    term.focus_and_select();
+    type(term, "310226");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
   when_active("WinPlt", [](kit::Window& w) {
     EXPECT_EQ(w.control("txtNPor").text(), "   15");
     EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal::kopecks(9999999999));
-    EXPECT_EQ(w.control("editCom").text(), "\r\n  " + std::string(211, 'Ж'));
+    EXPECT_EQ(w.control("editCom").text(), "Оплата");
+    EXPECT_EQ(w.control("txtSrPl").text(), "31.02.26  ");
     harness::screenshot(w.hwnd(), "order-refused");
     press(w.control("cmdClose"));
   });
@@ -588,7 +597,8 @@ TEST_F(OrderTest, TheChecksRefuseInTheirOrderAndKeepEverythingTyped) {
                       "Отсутствует номер поручения.", "Отсутствует номер поручения.",
                       "Отсутствует сумма платежа.", "Отсутствует плательщик.",
                       "Отсутствует получатель.", "Отсутствует плательщик.",
-                      "Назначение платежа длиннее 210 знаков: сократите его."}));
+                      "Назначение платежа длиннее 210 знаков: сократите его.",
+                      "Неверная дата «Срок.плат.»"}));
   EXPECT_EQ(record_count(regpay()), 6u) << "nothing was written";
 }
 
@@ -883,13 +893,23 @@ TEST_F(OrderTest, ANewOrderWithBothPartiesPickedInTheBooksIsStoredAndReadBack) {
       type(period, "кв01");
       auto& term = w.get<kit::DateBox>("txtSrPl");
       term.focus_and_select();
-      type(term, "30022027");
+      type(term, "30022027");  // no such day: refused, not taken for "no term"
       auto& purpose = w.get<kit::EditBox>("editCom");
       purpose.set_focus();
       type(purpose, "\r \rНДФЛ за I квартал");
       harness::screenshot(w.hwnd(), "order-both-picked");
       press(w.control("cmdSave"));
     });
+  });
+  std::vector<std::string> said;
+  answer_box(said);
+  // The window keeps what was typed; the term cleared, the order is saved without one.
+  when_active("WinPlt", [](kit::Window& w) {
+    auto& term = w.get<kit::DateBox>("txtSrPl");
+    EXPECT_EQ(term.text(), "30.02.2027");
+    term.focus_and_select();
+    key(term.hwnd(), VK_DELETE);
+    press(w.control("cmdSave"));
   });
   run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Справочник плательщиков"); },
             [](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
@@ -899,6 +919,7 @@ TEST_F(OrderTest, ANewOrderWithBothPartiesPickedInTheBooksIsStoredAndReadBack) {
               EXPECT_EQ(brw.highlighted_row(), 7);
               EXPECT_EQ(brw.cell(7, 1), "E-17");
             }});
+  EXPECT_EQ(said, std::vector<std::string>{"Неверная дата «Срок.плат.»"});
   ASSERT_EQ(record_count(regpay()), 7u);
   Record r = read_record(regpay(), 7);
   Record payer = read_record(app + "\\DATA\\payer.dbf", 4);
@@ -1035,6 +1056,257 @@ TEST_F(OrderTest, APurposeATemplateMadeLongerThanItsFieldIsRefusedNotCut) {
   EXPECT_GT(purpose_length, 210u);
   EXPECT_EQ(said, std::vector<std::string>{"Назначение платежа длиннее 210 знаков: сократите его."});
   EXPECT_EQ(record_count(regpay()), 6u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A save is all or nothing: a value that does not fit its field is refused before anything is
+// written, and a write that fails leaves the table as it was; the window stays open either way.
+
+namespace {
+
+// Rebuilds regpay.dbf of the sample as an older data file might be: its fields changed by
+// `change` (a width, a field left out), its records copied over.
+void remake_regpay(const std::string& data, const std::function<void(std::vector<dbf::FieldSpec>&)>& change) {
+  std::vector<dbf::FieldSpec> specs;
+  std::vector<std::vector<std::pair<std::string, rt::Value>>> rows;
+  {
+    dbf::Workspace ws;
+    dbf::Table& t = ws.open(data + "\\regpay", "T", dbf::Access::ReadOnly);
+    for (const dbf::Field& f : t.fields()) specs.push_back({f.name, f.type, f.width, f.decimals});
+    for (std::uint32_t r = 1; r <= t.count(); ++r) {
+      t.go_to(r);
+      auto& row = rows.emplace_back();
+      for (const dbf::Field& f : t.fields()) row.emplace_back(f.name, t.get(f.name));
+    }
+  }
+  change(specs);
+  dbf::create_table(data + "\\regpay", specs, dbf::kLanguageDriver1251);
+  dbf::Workspace ws;
+  dbf::Table& t = ws.open(data + "\\regpay", "T", dbf::Access::ReadWrite);
+  for (const auto& row : rows) {
+    dbf::Record rec = t.blank_record();
+    for (const auto& [name, value] : row) {
+      if (t.field_index(name) < 0) continue;
+      if (auto* s = std::get_if<std::string>(&value)) rec.set(name, *s);
+      if (auto* n = std::get_if<Decimal>(&value)) rec.set(name, *n);
+      if (auto* d = std::get_if<Date>(&value)) rec.set(name, *d);
+    }
+    ASSERT_TRUE(rec.ok()) << rec.refusal()->message();
+    t.append(rec);
+  }
+}
+
+// Answers the next message box with "Ok", noting its text and keeping a picture of it.
+void answer_box_shot(std::vector<std::string>& texts, const char* picture) {
+  when_active("WinMsg", [&texts, picture](kit::Window& box) {
+    texts.push_back(box.control("lblMess").text());
+    harness::screenshot(box.hwnd(), picture);
+    press(box.control("But1"));
+  });
+}
+
+void select_all_and_type(kit::Control& c, const std::string& text) {
+  c.focus_and_select();
+  type(c, text);
+}
+
+// The Unix path of a Windows path (Wine's own function).
+std::string unix_path(const std::string& path) {
+  using Fn = char*(CDECL*)(LPCWSTR);
+  auto fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (!fn) return {};
+  char* p = fn(kit::wide(path).c_str());
+  if (!p) return {};
+  std::string s = p;
+  HeapFree(GetProcessHeap(), 0, p);
+  return s;
+}
+
+// Runs a Unix command line (Wine starts Unix programs too) and waits up to 10 s for `done`.
+bool run_unix_until(const std::string& command_line, const std::function<bool()>& done) {
+  std::wstring cmd = kit::wide(command_line);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  for (int i = 0; i < 200 && !done(); ++i) Sleep(50);
+  return done();
+}
+
+std::uint64_t disk_total(const std::string& folder) {
+  ULARGE_INTEGER avail{}, total{}, free_{};
+  GetDiskFreeSpaceExW(kit::wide(folder + "\\").c_str(), &avail, &total, &free_);
+  return total.QuadPart;
+}
+
+}  // namespace
+
+TEST_F(OrderTest, AValueWiderThanItsFieldIsRefusedAndNothingOfTheOrderIsWritten) {
+  // The sum field of older data: N(10,2), which holds at most 9999999.99.
+  remake_regpay(app + "\\DATA", [](std::vector<dbf::FieldSpec>& specs) {
+    for (auto& s : specs)
+      if (s.name == "S_POR") s.width = 10;
+  });
+  const std::string before = file_bytes(regpay());
+  const Record order1 = read_record(regpay(), 1);
+  std::vector<std::string> said;
+  // Order 1 opened, its number and its sum typed over: the sum is too wide for the field.
+  when_active("WinPlt", [](kit::Window& w) {
+    select_all_and_type(w.control("txtNPor"), "1-NEW");
+    select_all_and_type(w.control("txtSPor"), "12345678");
+    press(w.control("cmdSave"));
+  });
+  answer_box_shot(said, "order-sum-wider-than-field-box");
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "1-NEW") << "the window keeps what was typed";
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal::kopecks(1234567800));
+    harness::screenshot(w.hwnd(), "order-sum-wider-than-field");
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); }, [](kit::Window&) {}});
+  EXPECT_EQ(said, std::vector<std::string>{"Поручение не сохранено:\r\nчисло 12345678.00 не помещается в поле S_POR "
+                                           "таблицы regpay.dbf (ширина 10, из них 2 после точки)."});
+  EXPECT_TRUE(file_bytes(regpay()) == before) << "not half the change: nothing";
+
+  // The sum mended in the same window: the whole order is stored over itself.
+  said.clear();
+  when_active("WinPlt", [](kit::Window& w) {
+    select_all_and_type(w.control("txtNPor"), "1-NEW");
+    select_all_and_type(w.control("txtSPor"), "12345678");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    select_all_and_type(w.control("txtSPor"), "1234567.8");
+    press(w.control("cmdSave"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); },
+            [](kit::Window& w) { EXPECT_EQ(register_of(w).row_count(), 6); }});
+  EXPECT_EQ(said.size(), 1u);
+  ASSERT_EQ(record_count(regpay()), 6u);
+  Record saved = read_record(regpay(), 1);
+  EXPECT_EQ(rt::rtrim(saved["N_POR"]), "1-NEW");
+  EXPECT_EQ(saved["S_POR"], "1234567.80");
+  for (const auto& [field, value] : order1) {
+    if (field == "N_POR" || field == "S_POR") continue;
+    EXPECT_EQ(saved[field], value) << field;
+  }
+  keep_table(regpay(), "narrow-sum");
+  write_expectations("narrow-sum", 1, {{"COUNT", "6"}, {"N_POR", "1-NEW"}, {"S_POR", "1234567.80"}});
+}
+
+TEST_F(OrderTest, AFieldMissingFromOlderDataIsNamedAndNoOrderIsStored) {
+  remake_regpay(app + "\\DATA", [](std::vector<dbf::FieldSpec>& specs) {
+    std::erase_if(specs, [](const dbf::FieldSpec& s) { return s.name == "T_PL"; });
+  });
+  const std::string before = file_bytes(regpay());
+  std::vector<std::string> said;
+  when_active("WinPlt", [](kit::Window& w) {
+    type(w.control("txtNPor"), "777");
+    select_all_and_type(w.control("txtSPor"), "500");
+    pick(w, "PAYER", 1);
+    pick(w, "RECIP", 2);
+    type(w.control("editCom"), "Оплата по счету 5");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "777");
+    EXPECT_EQ(w.control("editCom").text(), "Оплата по счету 5");
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
+            [](kit::Window& w) { EXPECT_EQ(register_of(w).row_count(), 6); }});
+  EXPECT_EQ(said, std::vector<std::string>{"Поручение не сохранено:\r\nв таблице regpay.dbf нет поля T_PL."});
+  EXPECT_TRUE(file_bytes(regpay()) == before);
+}
+
+TEST_F(OrderTest, OnAFullDiskTheOrderIsNotSavedTheTableStaysWholeAndTheRunGoesOn) {
+  // The program folder on a small tmpfs of its own, as the archives' test mounts it.
+  const std::string disk = harness::scratch_folder("order-small-disk");
+  const std::string unix_disk = unix_path(disk);
+  ASSERT_FALSE(unix_disk.empty());
+  auto small = [&] { return disk_total(disk) != 0 && disk_total(disk) <= 8ull * 1024 * 1024; };
+  if (!run_unix_until("/bin/mount -t tmpfs -o size=4m tmpfs " + unix_disk, small))
+    GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount -t tmpfs)";
+  struct Unmount {
+    std::string unix_path, path;
+    ~Unmount() {
+      run_unix_until("/bin/umount -l " + unix_path, [this] { return disk_total(path) > 8ull * 1024 * 1024; });
+    }
+  } unmount{unix_disk, disk};
+  app = disk;
+  CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+  CreateDirectoryW(kit::wide(app + "\\DOCUM").c_str(), nullptr);
+  sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = 6});
+  const std::string before = file_bytes(regpay());
+  // Every free byte taken: the order table cannot grow by another page.
+  ULARGE_INTEGER avail{}, total{}, free_{};
+  GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
+  const std::string filler = app + "\\filler";
+  {
+    std::ofstream f(kit::wide(filler).c_str(), std::ios::binary);
+    f << std::string(static_cast<std::size_t>(avail.QuadPart), 'f');
+  }
+  GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
+  ASSERT_EQ(avail.QuadPart, 0u) << "the disk is full";
+
+  std::vector<std::string> said;
+  auto type_order = [](kit::Window& w) {
+    type(w.control("txtNPor"), "19");
+    select_all_and_type(w.control("txtSPor"), "2500.5");
+    pick(w, "PAYER", 2);
+    pick(w, "RECIP", 3);
+    type(w.control("editCom"), "Оплата за январь");
+    press(w.control("cmdSave"));
+  };
+  // Saved twice on the full disk, then closed: nothing of it is in the table.
+  when_active("WinPlt", type_order);
+  answer_box_shot(said, "order-disk-full-box");
+  when_active("WinPlt", [](kit::Window& w) { press(w.control("cmdSave")); });
+  answer_box(said);
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "19");
+    EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal::kopecks(250050));
+    harness::screenshot(w.hwnd(), "order-disk-full");
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).row_count(), 6);
+              EXPECT_EQ(dbf::workspace().get("PLT").count(), 6u);
+            }});
+  EXPECT_EQ(said, std::vector<std::string>(2, "Поручение не сохранено:\r\nна диске нет места."));
+  EXPECT_TRUE(file_bytes(regpay()) == before) << "the file is byte for byte as before";
+  keep_table(regpay(), "disk-full-refused");
+  write_expectations("disk-full-refused", 6, {{"COUNT", "6"}, {"N_POR", "3"}});
+
+  // In one run: refused on the full disk, room made while the window stays open, saved.
+  said.clear();
+  when_active("WinPlt", type_order);
+  answer_box(said);
+  when_active("WinPlt", [&](kit::Window& w) {
+    DeleteFileW(kit::wide(filler).c_str());
+    press(w.control("cmdSave"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
+            [](kit::Window& w) {
+              EXPECT_EQ(register_of(w).row_count(), 7);
+              EXPECT_EQ(register_of(w).highlighted_row(), 7);
+            }});
+  EXPECT_EQ(said, std::vector<std::string>{"Поручение не сохранено:\r\nна диске нет места."});
+  ASSERT_EQ(record_count(regpay()), 7u);
+  const std::string after = file_bytes(regpay());
+  EXPECT_TRUE(after.substr(32, before.size() - 33) == before.substr(32, before.size() - 33))
+      << "the six orders unchanged";
+  keep_table(regpay(), "disk-full-saved");
+  write_expectations("disk-full-saved", 7,
+                     {{"COUNT", "7"}, {"N_POR", "19"}, {"S_POR", "2500.50"}, {"NAZNACH_", "Оплата за январь"}});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 // the base is opened as the program opens it, and the tables are read back afterwards.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "dbf/dbf.h"
@@ -1054,6 +1057,87 @@ TEST_F(BooksTest, TheRealOrderWindowTakesAPickedPayerRecipientAndTemplate) {
   EXPECT_EQ(recip_labels, recip_record);
   EXPECT_EQ(rt::rtrim(recip_labels[0]), "Публичное акционерное общество \"Ростелеком\"");
   EXPECT_EQ(harness::utf8(purpose), harness::utf8("Оплата услуг связи за ________ ____ г. в том числе НДС 200="));
+}
+
+// An editor whose record cannot be stored (a field missing from older data, a number wider than
+// its field) says so, naming the field, and opens again with what was typed; nothing is written.
+TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhatWasTyped) {
+  // Older data: a payer table without KPP_, a template table whose rate holds one whole digit.
+  dbf::create_table(PATHDATA + "payer", {{"ID_ORG", dbf::FieldType::Character, 6},
+                                         {"NAME_S", dbf::FieldType::Character, 40},
+                                         {"NAME_F", dbf::FieldType::Character, 160},
+                                         {"INN_", dbf::FieldType::Character, 12}},
+                    dbf::kLanguageDriver1251);
+  dbf::create_table(PATHDATA + "shn", {{"NAME_", dbf::FieldType::Character, 50},
+                                       {"NZN_1", dbf::FieldType::Character, 210},
+                                       {"NDS_", dbf::FieldType::Numeric, 3, 1}},
+                    dbf::kLanguageDriver1251);
+  prepare("shn", [](dbf::Table& t) {
+    t.append(t.blank_record().set("NAME_", "Без шаблона"));
+    t.append(t.blank_record().set("NAME_", "Пять").set("NZN_1", "С НДС").set("NDS_", rt::Decimal(50, 1)));
+  });
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(std::filesystem::path(kit::wide(path)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string payer_before = bytes(PATHDATA + "payer.dbf");
+
+  // A new payer: refused, the dialog again with every row as typed, then cancelled.
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    type(dlg.control("Control_01"), "Новая");
+    type(dlg.control("Control_02"), "ООО \"Новая\"");
+    type(dlg.control("Control_04"), "770101001");
+    press(dlg, "BUTTON_1");
+  });
+  passes_through("WinOrg");
+  answer_box("Организация не сохранена:\r\nв таблице payer.dbf нет поля KPP_.", 1);
+  passes_through("WinOrg");
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.control("Control_01").text(), "Новая");
+    EXPECT_EQ(dlg.control("Control_02").text(), "ООО \"Новая\"");
+    EXPECT_EQ(dlg.control("Control_04").text(), "770101001");
+    press(dlg, "BUTTON_2");
+  });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+
+  // A template's rate of 12.5 in a field that holds 9.9: refused; mended to 7.5, stored.
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 2);
+    tool(w, "Button_2");
+  });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    auto& rate = dlg.get<kit::NumericBox>("Control_03");
+    rate.focus_and_select();
+    type(rate, "12.5");
+    press(dlg, "BUTTON_1");
+  });
+  passes_through("WinKBKSHN");
+  answer_box("Шаблон не сохранен:\r\nчисло 12.5 не помещается в поле NDS_ таблицы shn.dbf (ширина 3, из них 1 после точки).",
+             1);
+  passes_through("WinKBKSHN");
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.control("Control_01").text(), "Пять");
+    auto& rate = dlg.get<kit::NumericBox>("Control_03");
+    EXPECT_EQ(rate.number(), *rt::Decimal::parse("12.5"));
+    rate.focus_and_select();
+    type(rate, "7.5");
+    EXPECT_EQ(rate.number(), *rt::Decimal::parse("7.5"));
+    EXPECT_EQ(table("SHN").recno(), 2u);
+    press(dlg, "BUTTON_1");
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
+  std::uint32_t payers = 99;
+  run([&] {
+    PAYERBROWSE();
+    payers = table("PAYER").count();
+    SHNBROWSE();
+    table("SHN").go_to(2);
+    EXPECT_EQ(table("SHN").get_number("NDS_"), *rt::Decimal::parse("7.5"));
+  });
+  EXPECT_EQ(payers, 0u);
+  EXPECT_TRUE(bytes(PATHDATA + "payer.dbf") == payer_before) << "nothing of the payer written";
+  leave_for_dbfread(PATHDATA + "shn.dbf", "narrow-rate", {"Без шаблона||", "Пять|С НДС|7.5"});
 }
 
 // ---------------------------------------------------------------------------------------------
