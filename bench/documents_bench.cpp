@@ -1,5 +1,8 @@
 // The amount in words, the template check and the filling of a template. The check and the filling
-// run over register-sized texts of 1x, 4x and 16x: both must grow linearly with the text.
+// run over register-sized texts of 1x, 4x and 16x: both must grow linearly with the text. The
+// check also runs over templates of 250 KB, 2.5 MB and 25 MB whose bracket structure is
+// irregular (a stray "]" before the first "["), where it takes its general way: it must grow
+// linearly there too.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +27,14 @@ void BM_Speeling(benchmark::State& state) {
 }
 BENCHMARK(BM_Speeling);
 
+void no_boxes() {
+  rt::set_sysbox_handler([](rt::SysBox, const std::string&, const std::string&) {
+    std::fputs("unexpected system box\n", stderr);
+    std::abort();
+    return false;
+  });
+}
+
 // A register-like RTF text: `rows` copies of a row that holds every order name once, bracketed
 // the way an editor leaves them (distinct revision marks split the names, so every span differs).
 std::string register_text(int rows, bool bracketed) {
@@ -44,17 +55,58 @@ std::string register_text(int rows, bool bracketed) {
 }
 
 void BM_CheckTemplate(benchmark::State& state) {
-  rt::set_sysbox_handler([](rt::SysBox, const std::string&, const std::string&) {
-    std::fputs("unexpected system box\n", stderr);
-    std::abort();
-    return false;
-  });
+  no_boxes();
   const std::string text = register_text(static_cast<int>(state.range(0)), true);
   for (auto _ : state) benchmark::DoNotOptimize(CREATEBLANK(text));
   state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_CheckTemplate)->Arg(64)->Arg(256)->Arg(1024)->Complexity(benchmark::oN);
+
+// An irregular template of about `bytes` bytes: a stray "]" first and a "[" last (so the counts
+// agree), between them RTF rows of placeholders, bracketed as an editor leaves them.
+//   distinct: every span differs ("[NOMER17]", "[NOMER18]", ...), each its own round;
+//   repeated: the same few spans again and again, split by an editor's groups, so that every
+//             round replaces occurrences further on;
+//   nested:   spans inside spans ("[x[NOMER]", "[DATA]]"), where replacements join pieces.
+// And beside them, for the floor, the distinct spans without the stray brackets (regular).
+enum class Irregular { Regular, Distinct, Repeated, Nested };
+std::string irregular_text(std::size_t bytes, Irregular kind) {
+  std::string t = kind == Irregular::Regular ? "{\\rtf1\\ansi " : "{\\rtf1\\ansi ] ";
+  for (std::size_t i = 0; t.size() < bytes; ++i) {
+    const std::string name(kBlankNames[kFirstOrderName + i % (kBlankNames.size() - kFirstOrderName)]);
+    switch (kind) {
+      case Irregular::Regular:
+      case Irregular::Distinct:
+        t += "\\cell [" + name + std::to_string(i) + "]";
+        break;
+      case Irregular::Repeated:
+        t += "\\cell {[" + name.substr(0, 2) + "}{\\f2 " + name.substr(2) + "]}";
+        break;
+      case Irregular::Nested:  // a "[" more, then a "]" more: the counts agree after each
+        t += "\\cell [x[" + name + "] \\cell [" + name + "]]";
+        break;
+    }
+    if (i % 8 == 7) t += "\\row\n";
+  }
+  return t + (kind == Irregular::Regular ? "}" : " [}");
+}
+
+void BM_CheckIrregularTemplate(benchmark::State& state, Irregular kind) {
+  no_boxes();
+  const std::string text = irregular_text(static_cast<std::size_t>(state.range(0)) * 1000, kind);
+  for (auto _ : state) benchmark::DoNotOptimize(CREATEBLANK(text));
+  state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, regular, Irregular::Regular)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, distinct, Irregular::Distinct)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, repeated, Irregular::Repeated)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, nested, Irregular::Nested)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // One order with its two parties, in tables of a temporary folder.
 struct Tables {

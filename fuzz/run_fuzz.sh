@@ -61,6 +61,7 @@ run() {  # target seeds max_len
   return "${PIPESTATUS[0]}"
 }
 run dbf_fuzz "$root/fuzz/corpus" 8192 || status=1
-run macrortf_fuzz "$root/fuzz/corpus-macrortf" 4096 || status=1
+# The macro target takes inputs long enough to hold flat chains of tens of thousands of operators.
+run macrortf_fuzz "$root/fuzz/corpus-macrortf" 65536 || status=1
 run template_fuzz "$root/fuzz/corpus-template" 4096 || status=1
 exit $status

@@ -265,10 +265,16 @@ const std::map<std::string, Function>& functions() {
 // ---------------------------------------------------------------------------------------------
 // Syntax tree
 
+// A run of operators of one level, such as 1+2-3+4 or a .AND. b .AND. c, is one Chain node with
+// the operands as its children and the operators between them in `ops`, evaluated from the left
+// in a loop: the tree's depth, and with it the stack that evaluating and freeing it takes, grows
+// only with the nesting that the parser bounds (parentheses, calls, unary operators), never with
+// the length of a chain.
 struct Node {
-  enum Kind { Literal, Field, Call, Unary, Binary } kind;
+  enum Kind { Literal, Field, Call, Unary, Binary, Chain } kind;
   Value literal;
   std::string alias, field, op;  // op: the operator or the function's name
+  std::vector<std::string> ops;  // Chain: ops[i] stands between kids[i] and kids[i + 1]
   std::vector<std::unique_ptr<Node>> kids;
 };
 using NodeP = std::unique_ptr<Node>;
@@ -323,16 +329,29 @@ class Parser {
     n->kids.push_back(std::move(b));
     return n;
   }
+  // Appends "op b" to the chain that `a` starts. Evaluating a chain from the left is the same as
+  // nesting its operators to the left, so a chain that `a` already is (a parenthesised one
+  // included) is simply extended.
+  static NodeP chain(NodeP a, std::string op, NodeP b) {
+    if (a->kind != Node::Chain) {
+      NodeP n = make(Node::Chain);
+      n->kids.push_back(std::move(a));
+      a = std::move(n);
+    }
+    a->ops.push_back(std::move(op));
+    a->kids.push_back(std::move(b));
+    return a;
+  }
 
   NodeP expr() {
     Depth d(depth_);
     NodeP n = conj();
-    while (take_word(".OR.")) n = binary("OR", std::move(n), conj());
+    while (take_word(".OR.")) n = chain(std::move(n), "OR", conj());
     return n;
   }
   NodeP conj() {
     NodeP n = neg();
-    while (take_word(".AND.")) n = binary("AND", std::move(n), neg());
+    while (take_word(".AND.")) n = chain(std::move(n), "AND", neg());
     return n;
   }
   NodeP neg() {
@@ -356,9 +375,9 @@ class Parser {
     for (;;) {
       if (peek("->")) throw Bad{};
       if (take("+"))
-        n = binary("+", std::move(n), product());
+        n = chain(std::move(n), "+", product());
       else if (take("-"))
-        n = binary("-", std::move(n), product());
+        n = chain(std::move(n), "-", product());
       else
         return n;
     }
@@ -367,9 +386,9 @@ class Parser {
     NodeP n = unary();
     for (;;) {
       if (take("*"))
-        n = binary("*", std::move(n), unary());
+        n = chain(std::move(n), "*", unary());
       else if (take("/"))
-        n = binary("/", std::move(n), unary());
+        n = chain(std::move(n), "/", unary());
       else
         return n;
     }
@@ -470,35 +489,17 @@ class Parser {
   int depth_ = 0;
 };
 
-Value eval(const Node& n) {
-  switch (n.kind) {
-    case Node::Literal:
-      return n.literal;
-    case Node::Field: {
-      dbf::Table* t = dbf::workspace().find(n.alias);
-      if (!t) throw Bad{};
-      return t->get(n.field);
-    }
-    case Node::Call: {
-      if (n.op == "IIF") return logical_of(eval(*n.kids[0])) ? eval(*n.kids[1]) : eval(*n.kids[2]);
-      Args args;
-      for (const auto& k : n.kids) args.push_back(eval(*k));
-      return functions().at(n.op).call(args);
-    }
-    case Node::Unary: {
-      Value v = eval(*n.kids[0]);
-      if (n.op == "NOT") return Value(!logical_of(v));
-      return Value(negate(number_of(v)));
-    }
-    case Node::Binary:
-      break;
-  }
-  const std::string& op = n.op;
-  if (op == "AND") return Value(logical_of(eval(*n.kids[0])) && logical_of(eval(*n.kids[1])));
-  if (op == "OR") return Value(logical_of(eval(*n.kids[0])) || logical_of(eval(*n.kids[1])));
-  Value a = eval(*n.kids[0]), b = eval(*n.kids[1]);
+// One arithmetic or comparison operator on two values.
+Value apply(const std::string& op, Value a, const Value& b) {
   if (op == "+") {
-    if (is_text(a)) return text_value(text_of(a) + text_of(b));
+    if (is_text(a)) {
+      // In place: a long chain of texts costs the length of its result, not its square.
+      std::string& s = std::get<std::string>(a);
+      const std::string& t = text_of(b);
+      if (s.size() + t.size() > kMaxText) throw Bad{};
+      s += t;
+      return a;
+    }
     if (is_date(a)) {
       if (date_of(a).empty()) throw Bad{};
       return Value(date_of(a).plus_days(static_cast<int>(count_of(b))));
@@ -529,6 +530,50 @@ Value eval(const Node& n) {
   if (op == "<=") return Value(c <= 0);
   if (op == ">") return Value(c > 0);
   return Value(c >= 0);
+}
+
+Value eval(const Node& n) {
+  switch (n.kind) {
+    case Node::Literal:
+      return n.literal;
+    case Node::Field: {
+      dbf::Table* t = dbf::workspace().find(n.alias);
+      if (!t) throw Bad{};
+      return t->get(n.field);
+    }
+    case Node::Call: {
+      if (n.op == "IIF") return logical_of(eval(*n.kids[0])) ? eval(*n.kids[1]) : eval(*n.kids[2]);
+      Args args;
+      for (const auto& k : n.kids) args.push_back(eval(*k));
+      return functions().at(n.op).call(args);
+    }
+    case Node::Unary: {
+      Value v = eval(*n.kids[0]);
+      if (n.op == "NOT") return Value(!logical_of(v));
+      return Value(negate(number_of(v)));
+    }
+    case Node::Binary: {
+      Value a = eval(*n.kids[0]);
+      return apply(n.op, std::move(a), eval(*n.kids[1]));
+    }
+    case Node::Chain:
+      break;
+  }
+  // From the left, as ((a op b) op c) ...; .AND. and .OR. evaluate their right operand only
+  // when the value so far leaves the result open.
+  Value acc = eval(*n.kids[0]);
+  for (std::size_t i = 0; i < n.ops.size(); ++i) {
+    const std::string& op = n.ops[i];
+    const Node& right = *n.kids[i + 1];
+    if (op == "AND") {
+      acc = Value(logical_of(acc) && logical_of(eval(right)));
+    } else if (op == "OR") {
+      acc = Value(logical_of(acc) || logical_of(eval(right)));
+    } else {
+      acc = apply(op, std::move(acc), eval(right));
+    }
+  }
+  return acc;
 }
 
 }  // namespace

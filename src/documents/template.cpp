@@ -1,6 +1,9 @@
 #include "documents/template.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <list>
+#include <string_view>
 #include <unordered_map>
 
 #include "rt/failure.h"
@@ -81,35 +84,209 @@ std::string clear_alternating(const std::string& w, const std::vector<std::strin
   return out;
 }
 
+// A text made of parts, joined and cut at its end without copying what it holds: the pieces of
+// the general check below can grow long while they wait, and are joined again and again.
+class Rope {
+ public:
+  void append(std::string s) {
+    if (!s.empty()) parts_.push_back(std::move(s));
+  }
+  void append(Rope&& r) { parts_.splice(parts_.end(), r.parts_); }
+  // Its last n bytes (all of it when shorter).
+  std::string tail(std::size_t n) const {
+    auto it = parts_.end();
+    std::size_t have = 0;
+    while (it != parts_.begin() && have < n) have += (--it)->size();
+    std::string t;
+    if (it == parts_.end()) return t;
+    t.reserve(std::min(have, n));
+    t.append(*it, have > n ? have - n : 0);  // the first part only from where the n bytes begin
+    for (++it; it != parts_.end(); ++it) t += *it;
+    return t;
+  }
+  void drop_tail(std::size_t n) {
+    while (n > 0) {
+      std::string& b = parts_.back();
+      if (b.size() <= n) {
+        n -= b.size();
+        parts_.pop_back();
+      } else {
+        b.resize(b.size() - n);
+        n = 0;
+      }
+    }
+  }
+  // Appends the text to `out` and empties it.
+  void move_to(std::string& out) {
+    for (const std::string& p : parts_) out += p;
+    parts_.clear();
+  }
+  // Appends the text before the first `c` to `out` and returns the rest from that `c` on (empty
+  // when there is none, all of the text then gone to `out`); the rope is emptied.
+  std::string move_to_first(std::string& out, char c) {
+    std::string rest;
+    for (const std::string& p : parts_) {
+      if (!rest.empty()) {
+        rest += p;
+        continue;
+      }
+      const std::size_t at = p.find(c);
+      if (at == std::string::npos) {
+        out += p;
+      } else {
+        out.append(p, 0, at);
+        rest.assign(p, at);
+      }
+    }
+    parts_.clear();
+    return rest;
+  }
+
+ private:
+  std::list<std::string> parts_;
+};
+
 // Any other bracket structure (a "[" inside a span, a "]" before its "["): the repetition as it
-// stands, one round for each span, where a "]" that stands before the first "[" is passed over
-// and stays as text: the span ends at the first "]" after its "[". The text before the current
-// span is final and holds no "[", so it goes to the result at once; the rest is searched for
-// further occurrences of the span and rebuilt only when there are some.
-std::string clear_general(std::string rest, const std::vector<std::string>& tags) {
+// reads, where a "]" that stands before the first "[" is passed over and stays as text (the span
+// ends at the first "]" after its "["), made in one pass over the text.
+//
+// What the repetition does. Each round takes the first "[" of the text as it then stands and the
+// first "]" after it; the span between them becomes rule k (its text S_k and name N_k), and every
+// later occurrence of S_k is replaced by N_k. A span holds one "]", its last byte, so an
+// occurrence of S_k is the end of a "]"-ended piece of the text: the replacement decides each
+// piece on its own (does it end with S_k?) and, where it does, removes that piece's "]", so the
+// piece runs on into the next one. Writing T_k for the text after the replacements of rules 1 to
+// k, T_k follows from T_(k-1) piece by piece, and the round after rule k reads T_k.
+//
+// The pass. The original text is read one "]"-ended piece at a time and each piece is carried up
+// through the rules in their order: a piece of T_(j-1) that ends with S_j loses S_j for N_j and
+// waits, without its "]", as the start of the next piece of T_j (pending text of level j); one that
+// does not passes on unchanged, or, when text of level j waits, as that text followed by it. A
+// piece that passes every rule is a piece of the text the repetition reads next: without a "["
+// it is a "]" passed over; with one, its span is the next round's, and a new rule begins. Pending
+// text exists only at levels below the piece's way up and is taken along as the piece passes, so
+// between two levels with pending text the piece only needs the lowest rule whose S ends it: found
+// through a hash of each of its suffixes that starts with "[". Every byte is read a bounded number
+// of times unless pieces keep merging across many levels, and no round searches the whole text.
+std::string clear_general(const std::string& w, const std::vector<std::string>& tags) {
+  // The rules: rule j's body (its span without the closing "]") is bodies[start[j], start[j + 1]).
+  // They are found by the hash of the body in an open-addressed table that holds, for each
+  // distinct hash, the highest rule with it; `earlier` links each rule to the one before it with
+  // the same hash. A few words per rule, so that a template of millions of spans stays small.
+  constexpr std::uint64_t kBase = 0x100000001b3ULL;
+  std::string bodies;
+  std::vector<std::size_t> start = {0, 0};  // rule 0 does not exist
+  std::vector<std::uint64_t> hash_of = {0};
+  std::vector<std::uint32_t> earlier = {0};
+  std::vector<std::uint32_t> slots(1024, 0);
+  std::size_t longest = 0;  // the longest body
+  auto key = [](std::uint64_t hash, std::size_t length) {
+    return hash ^ (static_cast<std::uint64_t>(length) * 0x9E3779B97F4A7C15ULL);
+  };
+  auto slot_of = [&](std::uint64_t k) {
+    std::size_t i = static_cast<std::size_t>(k ^ (k >> 29)) & (slots.size() - 1);
+    while (slots[i] != 0 && hash_of[slots[i]] != k) i = (i + 1) & (slots.size() - 1);
+    return i;
+  };
+  auto rules = [&] { return hash_of.size() - 1; };
+  auto body = [&](std::size_t j) {
+    return std::string_view(bodies).substr(start[j], start[j + 1] - start[j]);
+  };
+  // The lowest rule j with low < j <= high whose body ends x; `at` is where that body begins.
+  auto lowest_match = [&](const std::string& x, std::size_t low, std::size_t high,
+                          std::size_t& at) -> std::size_t {
+    std::size_t best = 0;
+    if (high <= low) return best;
+    std::uint64_t hash = 0;  // of x's suffix from q: x[q] + x[q + 1] * kBase + ...
+    const std::size_t stop = x.size() > longest ? x.size() - longest : 0;
+    for (std::size_t q = x.size(); q-- > stop;) {
+      hash = hash * kBase + static_cast<unsigned char>(x[q]);
+      if (x[q] != '[') continue;
+      const std::uint64_t k = key(hash, x.size() - q);
+      // The rules with this hash, highest first: the lowest of them above `low` that matches.
+      for (std::size_t j = slots[slot_of(k)]; j > low; j = earlier[j]) {
+        if (j > high || (best != 0 && j >= best)) continue;
+        if (std::string_view(x).substr(q) == body(j)) {
+          best = j;
+          at = q;
+        }
+      }
+    }
+    return best;
+  };
+  auto add_rule = [&](std::string_view b) {
+    std::uint64_t hash = 0;
+    for (std::size_t q = b.size(); q-- > 0;) hash = hash * kBase + static_cast<unsigned char>(b[q]);
+    longest = std::max(longest, b.size());
+    bodies += b;
+    start.push_back(bodies.size());
+    const std::uint64_t k = key(hash, b.size());
+    hash_of.push_back(k);
+    const std::size_t j = rules();
+    std::size_t i = slot_of(k);
+    earlier.push_back(slots[i]);
+    slots[i] = static_cast<std::uint32_t>(j);
+    if (2 * j > slots.size()) {  // keep the table at most half full
+      std::vector<std::uint32_t> old(slots.size() * 2, 0);
+      old.swap(slots);
+      for (std::uint32_t r : old)
+        if (r != 0) slots[slot_of(hash_of[r])] = r;
+    }
+  };
+
+  struct Pending {
+    std::size_t level;
+    Rope text;
+  };
+  std::vector<Pending> pending;  // ascending levels from the back
   std::string out;
-  out.reserve(rest.size());
-  std::size_t from = 0;
+  out.reserve(w.size());
+  std::size_t pos = 0;
   for (;;) {
-    const std::size_t open = rest.find('[', from);
-    const std::size_t close = open == std::string::npos ? open : rest.find(']', open);
-    // No "[" left, or no "]" after it: the check ends, the rest stays as it is.
+    const std::size_t close = w.find(']', pos);
+    Rope x;
+    x.append(w.substr(pos, (close == std::string::npos ? w.size() : close) - pos));
     if (close == std::string::npos) {
-      out.append(rest, from, std::string::npos);
+      // The text after the last "]": the waiting texts, highest level first, then the rest.
+      for (Pending& p : pending) p.text.move_to(out);
+      x.move_to(out);
       return out;
     }
-    out.append(rest, from, open - from);
-    const std::string span = rest.substr(open, close - open + 1);
-    const std::string name = span_name(span);
-    out += name;
-    // The occurrences after this one cannot overlap it: a span holds a single "]", its last byte.
-    if (rest.find(span, close + 1) == std::string::npos) {
-      from = close + 1;
-    } else {
-      rest = rt::replace_all(std::string_view(rest).substr(close + 1), span, name);
-      from = 0;
+    pos = close + 1;
+    for (std::size_t level = 0;;) {
+      const std::size_t high = pending.empty() ? rules() : pending.back().level;
+      // Only the piece's last `longest` bytes can hold a body.
+      const std::string tail = x.tail(longest);
+      std::size_t at = 0;
+      if (const std::size_t j = lowest_match(tail, level, high, at); j != 0) {
+        x.drop_tail(tail.size() - at);
+        x.append(span_name(body(j)));
+        if (!pending.empty() && pending.back().level == j)
+          pending.back().text.append(std::move(x));
+        else
+          pending.push_back({j, std::move(x)});
+        break;
+      }
+      if (!pending.empty()) {  // runs on after the text waiting at that level
+        Pending& p = pending.back();
+        p.text.append(std::move(x));
+        x = std::move(p.text);
+        level = p.level;
+        pending.pop_back();
+        continue;
+      }
+      // A piece of the text the repetition reads next: a "]" passed over, or the next span.
+      std::string span = x.move_to_first(out, '[');
+      if (span.empty()) {
+        out += ']';
+        break;
+      }
+      const std::string name = span_name(span);
+      out += name;
+      add_rule(span);
+      if (!name_accepted(name, tags)) return std::string();
+      break;
     }
-    if (!name_accepted(name, tags)) return std::string();
   }
 }
 
@@ -130,7 +307,7 @@ std::string CLEARTAGRTF(std::string_view cText, const std::vector<std::string>& 
     return std::string();
   }
   if (brackets_alternate(w)) return clear_alternating(w, aTags, static_cast<std::size_t>(opens));
-  return clear_general(std::move(w), aTags);
+  return clear_general(w, aTags);
 }
 
 std::string CREATEBLANK(std::string_view cText) {
@@ -141,10 +318,20 @@ std::string CREATEBLANK(std::string_view cText) {
 
 namespace documents {
 
-std::string rtf_escape(std::string_view text) {
+std::string rtf_escape(std::string_view text, std::string_view crlf) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += crlf;
+      ++i;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      out += "\\line ";
+      continue;
+    }
     if (c == '\\' || c == '{' || c == '}') out += '\\';
     out += c;
   }

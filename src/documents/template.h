@@ -31,8 +31,12 @@ std::string TRANBLANK(std::string_view cText, std::string_view cSum);
 
 namespace documents {
 
-// A text taken from a table, made safe for RTF: "\", "{" and "}" each get a backslash before it.
-std::string rtf_escape(std::string_view text);
+// A text taken from a table, made safe for RTF: "\", "{" and "}" each get a backslash before it,
+// and each line break (CR LF, or a lone CR or LF), which an RTF reader would pass over and so run
+// the lines together, becomes the line break "\line" with the blank that ends the control word.
+// `crlf`, when given, takes the place of each CR LF pair instead (the purpose of a payment order
+// is cut into paragraphs).
+std::string rtf_escape(std::string_view text, std::string_view crlf = "\\line ");
 
 // Which of kBlankNames occur in a text.
 std::bitset<kBlankNames.size()> names_in(std::string_view text);

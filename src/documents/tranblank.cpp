@@ -29,10 +29,8 @@ std::string fill_order(std::string_view cText, std::string_view cSum,
   using documents::rtf_escape;
   auto text = [](dbf::Table& t, std::string_view field) { return rtf_escape(t.get_text(field)); };
 
-  // The purpose: trimmed, escaped, each line break a paragraph mark.
-  auto purpose = [&] {
-    return rt::replace_all(rtf_escape(rt::trim_text(plt.get_text("NAZNACH_"))), "\r\n", " \\par ");
-  };
+  // The purpose: trimmed, escaped, each CR LF a paragraph mark (a lone CR or LF a line break).
+  auto purpose = [&] { return rtf_escape(rt::trim_text(plt.get_text("NAZNACH_")), " \\par "); };
   // The order window stores an untouched tax-period mask as ".  .".
   auto period = [&] {
     return rt::alltrim(plt.get_text("N_PER")) == ".  ." ? std::string() : text(plt, "N_PER");

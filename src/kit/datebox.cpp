@@ -14,6 +14,12 @@ DateBox::DateBox(Window& window, const DateBoxSpec& def) : MaskEdit(window, mask
 
 rt::Date DateBox::date() const { return rt::Date::parse_dmy(text()); }
 
+bool DateBox::spells_no_date() const {
+  const std::string t = text();
+  const bool blank = t.find_first_not_of(" .") == std::string::npos;
+  return !blank && date().empty();
+}
+
 void DateBox::set_date(const rt::Date& d) { set_text(d.empty() ? std::string() : d.dmy()); }
 
 void DateBox::set_value(const rt::Value& v) {

@@ -1,6 +1,7 @@
 // A date box: a character-mask box in date mode, its mask "99.99.9999" after the program's date
 // format day.month.four-digit year. Its value is the date the text spells; a blank text or one
-// that spells no valid date gives the empty date.
+// that spells no valid date gives the empty date. A window that must not take a typing slip for
+// "no date" asks spells_no_date() before it takes the value.
 #pragma once
 #include "kit/maskedit.h"
 #include "rt/date.h"
@@ -20,6 +21,9 @@ class DateBox : public MaskEdit {
   static constexpr const char* kMask = "99.99.9999";
   DateBox(Window& window, const DateBoxSpec& def);
   rt::Date date() const;
+  // True when something is typed into the box but it is not a valid date ("31.02.2026",
+  // "12.03.20"); a blank box (a cleared date) is not.
+  bool spells_no_date() const;
   void set_date(const rt::Date& d);
   // A date; set_value also takes a text, typed into the mask as it stands.
   rt::Value value() const override { return date(); }

@@ -58,6 +58,8 @@ void PLTSAVE(int nMode) {
   if (static_cast<int>(purpose.size()) > purpose_width)
     return say("Назначение платежа длиннее " + std::to_string(purpose_width) +
                " знаков: сократите его.");
+  // A payment term typed with a slip ("31.02.2026") would be stored as no term at all.
+  if (w.get<kit::DateBox>("txtSrPl").spells_no_date()) return say("Неверная дата «Срок.плат.»");
 
   auto& ws = dbf::workspace();
   dbf::Table& plt = ws.get("PLT");

@@ -331,10 +331,10 @@ TEST_F(Documents, RegisterOfOneOrganisation) {
   EXPECT_NE(doc.find("\\qc Получатель\\cell"), std::string::npos);
   EXPECT_TRUE(doc.ends_with("\\pard\\nowidctlpar\\par\\fs24\\qc Итого:   \\ul 2.50 \\ulnone\\par}"));
 
-  // The whole year: all three, numbered 1 to 3, the purpose escaped, the total.
+  // The whole year: all three, numbered 1 to 3, the purpose escaped with its line break, the total.
   rows = rows_of(documents::organisation_register("PAYER", d(1, 1), d(31, 12)), 1);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_NE(rows[0].find("\\ql Налог \\{НДФЛ\\} \\\\ май\r\nвторая\\cell"), std::string::npos);
+  EXPECT_NE(rows[0].find("\\ql Налог \\{НДФЛ\\} \\\\ май\\line вторая\\cell"), std::string::npos);
   EXPECT_NE(rows[2].find("\\qc 3\\cell\\qc 4\\cell"), std::string::npos);
 
   // The recipient's register: its own caption and the payers' short names.

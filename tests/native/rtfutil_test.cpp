@@ -103,6 +103,42 @@ TEST_F(Macro, TheScanEndsWhenThereIsNoMacroLeftOrAValueHoldsOneAgain) {
   EXPECT_EQ(MACRORTF("#RTRIM(PLT->NAZNACH_)^ #UPPER('b')^"), "#UPPER('a')^ #UPPER('b')^");
 }
 
+// Long flat chains of operators are evaluated and freed in bounded stack: each gives its value,
+// or "ERROR" where a limit of the evaluator is passed, and the process goes on.
+TEST_F(Macro, LongFlatChainsGiveTheirValueOrErrorWithoutExhaustingTheStack) {
+  // 200,000 terms for the plain sum; 20,000 (far past where the stack of a nested tree ran
+  // out under Wine) for the other kinds of chain.
+  auto chain = [](std::string_view first, std::string_view link, int terms = 20000) {
+    std::string e(first);
+    e.reserve(first.size() + link.size() * terms);
+    for (int i = 1; i < terms; ++i) e += link;
+    return e;
+  };
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {"#(" + chain("1", "+1", 200000) + ")^", "    200000"},
+      {"#(" + chain("PLT->S_POR", "+PLT->S_POR") + ")^", "24691200.00"},
+      {"#(" + chain("5", "-1+1") + ")^", "         5"},
+      {"#(" + chain("3", "*1") + ")^", "         3"},
+      {"#(" + chain("8", "/1") + ")^", "      8.00"},
+      {"#IIF(" + chain(".T.", " .AND. .T.") + ", 'all', 'not')^", "all"},
+      {"#IIF(" + chain(".F.", " .OR. .F.") + ", 'one', 'none')^", "none"},
+      {"#IIF(" + chain(".F.", " .AND. PLT->N_POR") + ", 'y', 'n')^", "n"},  // the rest is not evaluated
+      {"#(" + chain("'abcd'", "+'abcd'") + ")^", "ERROR"},  // longer than a text may be
+      {"#(" + chain("1", "+'a'") + ")^", "ERROR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::string out = MACRORTF(c.text);
+    EXPECT_EQ(out.size() > 20 ? out.substr(out.size() - 20) : out, c.expected);
+  }
+  // A short text chain is joined as it was.
+  EXPECT_EQ(MACRORTF("#('a'+'b'+RTRIM(PLT->N_POR)+'c')^"), "ab17c");
+  // Chains inside parentheses keep their operators' precedence.
+  EXPECT_EQ(MACRORTF("#STR((1+2)*3-4/2+2*(5-1),6,2)^"), " 15.00");
+}
+
 TEST(Rtf2Txt, CyrillicLetterAndNumeroEscapesBecomeCharacters) {
   EXPECT_EQ(RTF2TXT("\\'d0\\'e5\\'e5\\'f1\\'f2\\'f0 \\'b9 5"), "Реестр № 5");
   // Upper-case hexadecimal digits, Ё and ё, and other escapes stay.

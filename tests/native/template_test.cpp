@@ -148,6 +148,36 @@ TEST(TemplateCheck, OnePassAgreesWithTheRepetition) {
   }
 }
 
+TEST(TemplateCheck, IrregularTemplatesAgreeWithTheRepetition) {
+  // Irregular bracket structures built from pieces that repeat spans, nest them, split them and
+  // leave brackets stray, so that replacements join pieces of the text and make new spans.
+  const std::vector<std::string> tags = {"AB", "A", "B_"};
+  const char* pieces[] = {"]", "[", "[A]", "[A", "A]", "[[A]]", "[x[A]", "[B_]", "[a B]",
+                          "[AB]", "[", "]", "x", " ", "[[", "]]", "B", "[x", "[A]A]"};
+  std::mt19937 rng(20261215);
+  const int rounds = 20000;
+  for (int round = 0; round < rounds; ++round) {
+    std::string text;
+    for (int i = 0, n = 1 + static_cast<int>(rng() % 16); i < n; ++i) text += pieces[rng() % std::size(pieces)];
+    const auto opens = std::count(text.begin(), text.end(), '[');
+    const auto closes = std::count(text.begin(), text.end(), ']');
+    if (opens == 0) continue;
+    // Equal counts: close the rest or open more at the front, as a stray "]" would stand.
+    if (opens > closes) text += std::string(static_cast<std::size_t>(opens - closes), ']');
+    if (closes > opens) text = std::string(static_cast<std::size_t>(closes - opens), '[') + text;
+    if (rng() % 2) text = "]" + text + "[";
+    std::vector<std::string> expected_questions;
+    const std::string expected = reference_check(text, tags, expected_questions);
+    ScriptedBoxes boxes(std::vector<bool>(expected_questions.size(), true));
+    ASSERT_EQ(CLEARTAGRTF(text, tags), expected) << text;
+    std::vector<std::string> asked;
+    for (const auto& b : boxes.shown()) asked.push_back(b.text);
+    std::vector<std::string> expected_texts;
+    for (const auto& n : expected_questions) expected_texts.push_back(question(n));
+    ASSERT_EQ(asked, expected_texts) << text;
+  }
+}
+
 namespace {
 // Replacing the rows one after the other over the whole text, never searching a value put in
 // before: the reference for the one-pass filling.
@@ -220,4 +250,8 @@ TEST(TemplateFill, OnePassAgreesWithTheSequence) {
 TEST(TemplateFill, RtfEscapes) {
   EXPECT_EQ(documents::rtf_escape("ООО {Ромашка} \\ 50%"), "ООО \\{Ромашка\\} \\\\ 50%");
   EXPECT_EQ(documents::rtf_escape(""), "");
+  // Line breaks, which a reader would pass over, become RTF line breaks.
+  EXPECT_EQ(documents::rtf_escape("ООО \"Юг\"\r\nфилиал\r\n\r\n2\r3\n"),
+            "ООО \"Юг\"\\line филиал\\line \\line 2\\line 3\\line ");
+  EXPECT_EQ(documents::rtf_escape("a\r\nb\rc", " \\par "), "a \\par b\\line c");
 }

@@ -180,7 +180,7 @@ TEST_F(Tranblank, EmptyPeriodDatesAndPartyNotFound) {
   EXPECT_EQ(v[0], "");
   EXPECT_EQ(v[1], "  .  .    ");
   EXPECT_EQ(v[2], "20.06.2024");
-  EXPECT_TEXT(v[3], "Одна строка\rс CR\nи LF");  // a lone CR or LF stays
+  EXPECT_TEXT(v[3], "Одна строка\\line с CR\\line и LF");  // a lone CR or LF: a line break
   EXPECT_EQ(v[4], std::string(60, ' '));
   EXPECT_EQ(v[5], std::string(9, ' '));
 }

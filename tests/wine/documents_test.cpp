@@ -183,6 +183,9 @@ TEST_F(DocumentsTest, PaymentOrderIsFilledFromTheTemplateWrittenAndOpened) {
     number = trimmed("PLT", "N_POR");
     const std::string sum_words = SPEELING(plt.get_number("S_POR"));
     const std::string date = plt.get_date("D_POR").dmy(), purpose_first = "Оплата по счету № 117";
+    // A recipient's name kept on two lines prints on two lines.
+    go_org("RECIP", plt.get_text("ID_RECIP"));
+    table("RECIP").put("NAME_F", "ООО \"Энергосбыт\"\r\nфилиал \"Тюменский\"");
     CREATEPAY();
     EXPECT_EQ(plt.recno(), 2u) << "the order table is not moved";
     // The payer and recipient tables stand on the order's parties.
@@ -201,7 +204,8 @@ TEST_F(DocumentsTest, PaymentOrderIsFilledFromTheTemplateWrittenAndOpened) {
               trimmed("RECIP", "BANK_"),
               "ИНН " + trimmed("RECIP", "INN_"),
               trimmed("RECIP", "SCH_ORG"),
-              trimmed("RECIP", "NAME_F"),
+              "ООО \"Энергосбыт\"",
+              "филиал \"Тюменский\"",  // on a line of its own, after the first
               purpose_first,
               "В том числе НДС 20% - 8026-75"};
   });
@@ -374,6 +378,36 @@ TEST_F(DocumentsTest, PeriodDialogCancelledOrRefusedWritesNothing) {
   EXPECT_EQ(files, 0);
 }
 
+// A date box holding a text that is no date is refused by the dialog's own check, naming that
+// date, and the dialog stays open with what was typed; rows are checked in order.
+TEST_F(DocumentsTest, PeriodDialogRefusesADateThatIsNoDate) {
+  std::vector<std::string> said;
+  auto answer = [&] {
+    when_active("WinMsg", [&](kit::Window& box) {
+      said.push_back(box.control("lblMess").text());
+      EXPECT_EQ(box.control("lblTit").text(), "Ошибка ввода ");
+      if (said.size() == 1) harness::screenshot(box.hwnd(), "documents-period-date-refused");
+      press(box.control("But1"));
+    });
+  };
+  when_active("WinInPut", period("31022026", "00002026"));
+  answer();
+  when_active("WinInPut", [](kit::Window& w) {
+    EXPECT_EQ(w.control("Control_01").text(), "31.02.2026");
+    EXPECT_EQ(w.control("Control_02").text(), "00.00.2026");
+    harness::screenshot(w.hwnd(), "documents-period-refused");
+    period("01012026", "00002026")(w);
+  });
+  answer();
+  when_active("WinInPut", [](kit::Window& w) {
+    EXPECT_EQ(w.control("Control_01").text(), "01.01.2026");
+    period("01012026", "12012026")(w);
+  });
+  with_base([] { CREATEREESTR("RSTR1"); });
+  EXPECT_EQ(said, (std::vector<std::string>{"Неверная дата «Начало периода»", "Неверная дата «Конец периода»"}));
+  EXPECT_NE(contents(PATHDOC + "RSTR1.rtf").find("01.01.2026 - 12.01.2026"), std::string::npos);
+}
+
 TEST_F(DocumentsTest, BuiltInTextsAndAMissingOne) {
   std::string box_text;
   when_box("Error!", [&](HWND box) {
@@ -437,9 +471,12 @@ TEST_F(DocumentsTest, RegisterOfOnePayerAndOfOneRecipient) {
                                 "За период с 15.01.2026 по 31.12.2026 года", "№", "Номер", "Дата",
                                 "Получатель", "Сумма", "Назначение платежа"};
   for (const Row& r : rows) {
-    // The purpose's line break is not a paragraph here: its lines run together.
-    const std::string purpose = rt::replace_all(r.purpose, "\r\n", "");
-    e.insert(e.end(), {"=" + r.position, "=" + r.number, "=" + r.date, r.other, "=" + r.sum, purpose});
+    e.insert(e.end(), {"=" + r.position, "=" + r.number, "=" + r.date, r.other, "=" + r.sum});
+    // Each line of the purpose a line of its own in the cell, not run together with the next.
+    std::size_t from = 0;
+    for (std::size_t at; (at = r.purpose.find("\r\n", from)) != std::string::npos; from = at + 2)
+      e.push_back("=" + r.purpose.substr(from, at - from));
+    e.push_back("=" + r.purpose.substr(from));
   }
   e.push_back("Итого:   " + total);
   keep(payer_file, "register-of-payer", e);

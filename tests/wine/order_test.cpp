@@ -457,9 +457,8 @@ TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
           }
           auto& term = w.get<kit::DateBox>("txtSrPl");
           term.focus_and_select();
-          type(term, "31022026");  // no such day
-          EXPECT_EQ(term.text(), "31.02.2026");
-          EXPECT_TRUE(term.date().empty());
+          type(term, "20022026");
+          EXPECT_EQ(term.date(), Date::from_ymd(2026, 2, 20));
           auto& period = w.get<kit::MaskEdit>("txtNPER");
           period.focus_and_select();
           type(period, "мс-022026");  // letters made upper case, the points stay
@@ -515,7 +514,7 @@ TEST_F(OrderTest, ANewOrderTypedByKeyboardIsStoredFieldByFieldAndHighlighted) {
       {"VID_OP", "01"},
       {"NAZ_PL", "A"},
       {"KOD_", "0"},
-      {"SR_PL", ""},  // the impossible term: the empty date
+      {"SR_PL", "20.02.2026"},
       {"OCH_PL", "5"},
       {"REZ_POL", "ре"},
       {"KBK_", "18201061201010000510"},
@@ -575,10 +574,20 @@ TEST_F(OrderTest, TheChecksRefuseInTheirOrderAndKeepEverythingTyped) {
     press(w.control("cmdSave"));
   });
   answer_box(said);
+  // A payment term that is no date: refused, not stored as no term.
+  when_active("WinPlt", [](kit::Window& w) {
+    w.control("editCom").set_text("Оплата");
+    auto& term = w.get<kit::DateBox>("txtSrPl");
+    term.focus_and_select();
+    type(term, "310226");
+    press(w.control("cmdSave"));
+  });
+  answer_box(said);
   when_active("WinPlt", [](kit::Window& w) {
     EXPECT_EQ(w.control("txtNPor").text(), "   15");
     EXPECT_EQ(w.get<kit::NumericBox>("txtSPor").number(), Decimal::kopecks(9999999999));
-    EXPECT_EQ(w.control("editCom").text(), "\r\n  " + std::string(211, 'Ж'));
+    EXPECT_EQ(w.control("editCom").text(), "Оплата");
+    EXPECT_EQ(w.control("txtSrPl").text(), "31.02.26  ");
     harness::screenshot(w.hwnd(), "order-refused");
     press(w.control("cmdClose"));
   });
@@ -587,7 +596,8 @@ TEST_F(OrderTest, TheChecksRefuseInTheirOrderAndKeepEverythingTyped) {
                       "Отсутствует номер поручения.", "Отсутствует номер поручения.",
                       "Отсутствует сумма платежа.", "Отсутствует плательщик.",
                       "Отсутствует получатель.", "Отсутствует плательщик.",
-                      "Назначение платежа длиннее 210 знаков: сократите его."}));
+                      "Назначение платежа длиннее 210 знаков: сократите его.",
+                      "Неверная дата «Срок.плат.»"}));
   EXPECT_EQ(record_count(regpay()), 6u) << "nothing was written";
 }
 
@@ -882,13 +892,23 @@ TEST_F(OrderTest, ANewOrderWithBothPartiesPickedInTheBooksIsStoredAndReadBack) {
       type(period, "кв01");
       auto& term = w.get<kit::DateBox>("txtSrPl");
       term.focus_and_select();
-      type(term, "30022027");
+      type(term, "30022027");  // no such day: refused, not taken for "no term"
       auto& purpose = w.get<kit::EditBox>("editCom");
       purpose.set_focus();
       type(purpose, "\r \rНДФЛ за I квартал");
       harness::screenshot(w.hwnd(), "order-both-picked");
       press(w.control("cmdSave"));
     });
+  });
+  std::vector<std::string> said;
+  answer_box(said);
+  // The window keeps what was typed; the term cleared, the order is saved without one.
+  when_active("WinPlt", [](kit::Window& w) {
+    auto& term = w.get<kit::DateBox>("txtSrPl");
+    EXPECT_EQ(term.text(), "30.02.2027");
+    term.focus_and_select();
+    key(term.hwnd(), VK_DELETE);
+    press(w.control("cmdSave"));
   });
   run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Справочник плательщиков"); },
             [](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
@@ -898,6 +918,7 @@ TEST_F(OrderTest, ANewOrderWithBothPartiesPickedInTheBooksIsStoredAndReadBack) {
               EXPECT_EQ(brw.highlighted_row(), 7);
               EXPECT_EQ(brw.cell(7, 1), "E-17");
             }});
+  EXPECT_EQ(said, std::vector<std::string>{"Неверная дата «Срок.плат.»"});
   ASSERT_EQ(record_count(regpay()), 7u);
   Record r = read_record(regpay(), 7);
   Record payer = read_record(app + "\\DATA\\payer.dbf", 4);

@@ -17,7 +17,8 @@ void CREATEREESTR(const std::string& cRes);
 void SELECTPAYORG(const std::string& cAlias);
 
 // The period dialog: the start and end dates, or no value when the user cancelled or the start
-// was later than the end (which the user has then been told).
+// was later than the end (which the user has then been told). A date box holding a text that is
+// not a date keeps the dialog open with a message naming that date.
 std::optional<std::pair<rt::Date, rt::Date>> SETPERIODDATE();
 
 // The text of a resource of the program file, up to its first NUL byte; the empty text when it

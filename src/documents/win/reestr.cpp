@@ -3,6 +3,8 @@
 #include "documents/template.h"
 #include "documents/win/documents_win.h"
 #include "kit/app.h"
+#include "kit/datebox.h"
+#include "kit/kit.h"
 #include "rt/failure.h"
 #include "common/globals.h"
 #include "ui/inputrec.h"
@@ -11,10 +13,22 @@
 std::optional<std::pair<rt::Date, rt::Date>> SETPERIODDATE() {
   rt::Proc proc("SETPERIODDATE");
   const rt::Date today = rt::Date::today();
+  const std::vector<std::string> captions = {"Начало периода", "Конец периода"};
+  // A date typed with a slip ("31.02.2026") is refused by the dialog's own check, which names
+  // the date, and the dialog stays open with what was typed: taken as the empty date it would
+  // quietly mean "from the beginning". A cleared date keeps that meaning.
+  auto typed_date = [](int row) -> ui::Check {
+    return [row] {
+      return !kit::window("WinInPut").get<kit::DateBox>(ui::control_name(row)).spells_no_date();
+    };
+  };
+  std::vector<std::optional<std::string>> errors;
+  for (const std::string& c : captions) errors.push_back("Неверная дата «" + c + "»");
   const std::vector<rt::Value> answers =
-      INPUTREC("Установка периода", {"Начало периода", "Конец периода"},
-               {rt::Date::from_ymd(today.year(), 1, 1), today}, {30, 30}, std::nullopt,
-               std::nullopt, std::nullopt, 0, std::vector<std::string>{"Применить", "Отмена"}, 1.0);
+      INPUTREC("Установка периода", captions, {rt::Date::from_ymd(today.year(), 1, 1), today},
+               {30, 30}, std::vector<ui::Check>{typed_date(1), typed_date(2)},
+               std::vector<std::string>{"dStart", "dEnd"}, errors, 0,
+               std::vector<std::string>{"Применить", "Отмена"}, 1.0);
   if (answers.empty() || rt::is_absent(answers[0])) return std::nullopt;
   const auto* start = std::get_if<rt::Date>(&answers[0]);
   const auto* end = answers.size() > 1 ? std::get_if<rt::Date>(&answers[1]) : nullptr;
