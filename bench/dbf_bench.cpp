@@ -4,9 +4,12 @@
 //
 //   dbf_bench generate <folder> <orders>...   writes <folder>/regpay<orders>.dbf once
 //   dbf_bench [benchmark flags]               runs over the tables in $KORVELL_BENCH_DATA
+//   dbf_bench sort <table> <field> [runs]     prints the median milliseconds of one temporary order
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -222,6 +225,22 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "generate") {
     std::filesystem::create_directories(argv[2]);
     for (int i = 3; i < argc; ++i) generate(argv[2], static_cast<std::uint32_t>(std::stoul(argv[i])));
+    return 0;
+  }
+  if (argc >= 4 && std::string(argv[1]) == "sort") {
+    // The temporary order alone on one table, for a comparison under Wine: median of the runs.
+    dbf::Workspace ws;
+    ws.set_hide_deleted(true);
+    dbf::Table& t = ws.open(argv[2], "PLT", dbf::Access::ReadOnly);
+    int runs = argc >= 5 ? std::stoi(argv[4]) : 5;
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      t.set_order(argv[3]);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%.2f\n", ms[ms.size() / 2]);
     return 0;
   }
   for (std::uint32_t orders : {100000u, 1000000u}) {

@@ -81,6 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     t.append();
     read_every_field(t);
+    // Whole records: the current one written back over itself, and a copy of it appended, every
+    // field set again through the checks.
+    dbf::Record same = t.current_record();
+    dbf::Record copy = t.blank_record();
+    for (const dbf::Field& f : t.fields()) {
+      rt::Value v = t.get(f.name);
+      if (auto* s = std::get_if<std::string>(&v)) copy.set(f.name, *s);
+      if (auto* n = std::get_if<rt::Decimal>(&v)) copy.set(f.name, *n);
+      if (auto* d = std::get_if<rt::Date>(&v)) copy.set(f.name, *d);
+    }
+    t.write(same);
+    if (copy.ok()) t.append(copy);
+    read_every_field(t);
     t.go_top();
     if (!t.eof()) t.mark_deleted();
     t.pack();

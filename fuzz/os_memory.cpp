@@ -10,6 +10,7 @@
 
 #include "rt/failure.h"
 #include "rt/os.h"
+#include "rt/os_detail.h"
 #include "rt/text.h"
 
 namespace rt::os {
@@ -125,10 +126,14 @@ std::size_t File::read_at(std::uint64_t offset, void* buffer, std::size_t n) con
 void File::write_at(std::uint64_t offset, const void* data, std::size_t n) {
   Disk::Open& o = slot(fd_);
   if (!o.writable) fail("Write file", path_, "access denied");
-  if (offset + n > (std::uint64_t(1) << 31)) fail("Write file", path_, "no space left on the disk");
+  if (offset + n > (std::uint64_t(1) << 31))
+    throw Failure("Write file " + path_ + ": no space left on the disk", Failure::Cause::NoSpace);
+  const std::optional<std::size_t> fault = write_fault(path_, offset, n);
+  if (fault && *fault < n) n = *fault;
   std::string& d = *o.data;
-  if (d.size() < offset + n) d.resize(static_cast<std::size_t>(offset + n), '\0');
+  if (n > 0 && d.size() < offset + n) d.resize(static_cast<std::size_t>(offset + n), '\0');
   std::copy_n(static_cast<const char*>(data), n, d.data() + offset);
+  if (fault) throw Failure("Write file " + path_ + ": no space left on the disk", Failure::Cause::NoSpace);
 }
 
 std::uint64_t File::size() const { return slot(fd_).data->size(); }

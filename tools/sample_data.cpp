@@ -183,17 +183,18 @@ void write_orgs(dbf::Workspace& ws, const std::string& path, const char* alias, 
     char id[12];
     std::snprintf(id, sizeof id, "%06d", i + 1);
     std::string inn = inn10(r);
-    t.append();
-    t.put("ID_ORG", std::string(id));
-    t.put("NAME_S", std::string(o.short_name));
-    t.put("NAME_F", std::string(o.full_name));
-    t.put("INN_", inn);
-    t.put("KPP_", inn.substr(0, 4) + "01001");
-    t.put("OKTMO_", std::string(town.oktmo));
-    t.put("SCH_ORG", with_key(bank->bik, "40702810" + std::string("0") + digits(r, 11)));
-    t.put("BANK_", bank->name + " г. " + bank->town);
-    t.put("BIK_BANK", bank->bik);
-    t.put("SCH_BANK", bank->account);
+    dbf::Record rec = t.blank_record();
+    rec.set("ID_ORG", std::string(id))
+        .set("NAME_S", std::string(o.short_name))
+        .set("NAME_F", std::string(o.full_name))
+        .set("INN_", inn)
+        .set("KPP_", inn.substr(0, 4) + "01001")
+        .set("OKTMO_", std::string(town.oktmo))
+        .set("SCH_ORG", with_key(bank->bik, "40702810" + std::string("0") + digits(r, 11)))
+        .set("BANK_", bank->name + " г. " + bank->town)
+        .set("BIK_BANK", bank->bik)
+        .set("SCH_BANK", bank->account);
+    t.append(rec);
   }
 }
 
@@ -228,11 +229,7 @@ void write_data(const std::string& folder, const Options& options) {
   {
     dbf::Table& t = ws.open(dir + "banks", "BANKS", dbf::Access::ReadWrite);
     for (const Bank& b : banks) {
-      t.append();
-      t.put("GOR_", b.town);
-      t.put("NAI_", b.name);
-      t.put("SCH_", b.account);
-      t.put("BIC_", b.bik);
+      t.append(t.blank_record().set("GOR_", b.town).set("NAI_", b.name).set("SCH_", b.account).set("BIC_", b.bik));
     }
   }
 
@@ -255,9 +252,7 @@ void write_data(const std::string& folder, const Options& options) {
         {"Взносы на страхование от несчастных случаев на производстве", "79711602000061000160"},
     };
     for (auto& row : rows) {
-      t.append();
-      t.put("NAME_", std::string(row[0]));
-      t.put("KBK_", std::string(row[1]));
+      t.append(t.blank_record().set("NAME_", row[0]).set("KBK_", row[1]));
     }
   }
 
@@ -277,10 +272,7 @@ void write_data(const std::string& folder, const Options& options) {
         {"Единый налоговый платеж", "Единый налоговый платеж", 0},
     };
     for (const Row& row : rows) {
-      t.append();
-      t.put("NAME_", std::string(row.name));
-      t.put("NZN_1", std::string(row.text));
-      t.put("NDS_", rt::Decimal(row.nds_tenths, 1));
+      t.append(t.blank_record().set("NAME_", row.name).set("NZN_1", row.text).set("NDS_", rt::Decimal(row.nds_tenths, 1)));
     }
   }
 
@@ -332,28 +324,29 @@ void write_data(const std::string& folder, const Options& options) {
       const Row& row = rows[i % std::size(rows)];
       const Org& payer = kPayers[row.payer - 1];
       const Org& recip = kRecipients[row.recip - 1];
-      char id[8];
-      t.append();
-      std::snprintf(id, sizeof id, "%06d", row.payer);
-      t.put("ID_PAYER", std::string(id));
-      std::snprintf(id, sizeof id, "%06d", row.recip);
-      t.put("ID_RECIP", std::string(id));
-      t.put("PAYER_", std::string(payer.short_name));
-      t.put("RECIP_", std::string(recip.short_name));
-      t.put("N_POR", i < static_cast<int>(std::size(rows)) ? std::string(row.number) : std::to_string(i + 1));
-      t.put("D_POR", rt::Date::from_ymd(2026, row.month, row.day));
-      t.put("V_POR", std::string("электронно"));
-      t.put("S_POR", rt::Decimal::kopecks(row.kopecks));
-      t.put("ST_N", std::string(*row.kbk ? "01" : ""));
-      t.put("VID_OP", std::string("01"));
-      t.put("OCH_PL", std::string(*row.kbk ? "3" : "5"));
-      t.put("KBK_", std::string(row.kbk));
-      t.put("OKTMO_", std::string(*row.kbk ? kTowns[payer.town].oktmo : ""));
-      t.put("OSN_PL", std::string(*row.kbk ? "ТП" : ""));
-      t.put("N_PER", std::string(*row.kbk ? "МС.02.2026" : ".  ."));
-      t.put("D_DOK", std::string(*row.kbk ? "0" : ""));
-      t.put("N_DOK", std::string(*row.kbk ? "0" : ""));
-      t.put("NAZNACH_", std::string(row.purpose));
+      char payer_id[8], recip_id[8];
+      std::snprintf(payer_id, sizeof payer_id, "%06d", row.payer);
+      std::snprintf(recip_id, sizeof recip_id, "%06d", row.recip);
+      dbf::Record rec = t.blank_record();
+      rec.set("ID_PAYER", payer_id)
+          .set("ID_RECIP", recip_id)
+          .set("PAYER_", payer.short_name)
+          .set("RECIP_", recip.short_name)
+          .set("N_POR", i < static_cast<int>(std::size(rows)) ? std::string(row.number) : std::to_string(i + 1))
+          .set("D_POR", rt::Date::from_ymd(2026, row.month, row.day))
+          .set("V_POR", "электронно")
+          .set("S_POR", rt::Decimal::kopecks(row.kopecks))
+          .set("ST_N", *row.kbk ? "01" : "")
+          .set("VID_OP", "01")
+          .set("OCH_PL", *row.kbk ? "3" : "5")
+          .set("KBK_", row.kbk)
+          .set("OKTMO_", *row.kbk ? kTowns[payer.town].oktmo : "")
+          .set("OSN_PL", *row.kbk ? "ТП" : "")
+          .set("N_PER", *row.kbk ? "МС.02.2026" : ".  .")
+          .set("D_DOK", *row.kbk ? "0" : "")
+          .set("N_DOK", *row.kbk ? "0" : "")
+          .set("NAZNACH_", row.purpose);
+      t.append(rec);
     }
   }
   ws.close_all();

@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rt/date.h"
 #include "rt/decimal.h"
+#include "rt/failure.h"
 #include "rt/os.h"
 #include "rt/value.h"
 
@@ -54,6 +56,50 @@ void create_table(const std::string& path, const std::vector<FieldSpec>& fields,
                   std::uint8_t language_driver = 0);
 
 class Table;
+
+// Why a value cannot go into its field as it is.
+struct Refusal {
+  enum class Kind {
+    NoField,         // the table has no such field
+    WrongType,       // a text, number or date for a field of another type
+    TooLong,         // a text longer than the field (trailing blanks not counted)
+    NumberTooWide,   // a number whose digits do not fit the field's width
+    TooManyDecimals  // a number with more decimals than the field keeps
+  };
+  Kind kind = Kind::NoField;
+  std::string table;  // the table's file name, without its folder
+  std::string field;  // as the program names it
+  FieldType type = FieldType::Character;  // of the field (not for NoField)
+  int width = 0, decimals = 0;            // of the field (not for NoField)
+  std::string value;                      // the value as text (a number as it would be written)
+  std::string message() const;            // in English, for failures
+};
+
+// A whole record image built in memory, to be written in one piece (Table::append, Table::write).
+// Every value is checked against its field when it is set: a value that does not fit leaves the
+// image as it was, and the first refusal is kept. Nothing reaches the file here.
+class Record {
+ public:
+  Record& set(std::string_view field, std::string_view text);
+  Record& set(std::string_view field, const std::string& text) { return set(field, std::string_view(text)); }
+  Record& set(std::string_view field, const char* text) { return set(field, std::string_view(text)); }
+  Record& set(std::string_view field, const rt::Decimal& number);
+  Record& set(std::string_view field, const rt::Date& date);
+
+  bool ok() const { return !refusal_; }
+  const std::optional<Refusal>& refusal() const { return refusal_; }
+  const std::string& bytes() const { return bytes_; }  // the deletion byte and the fields
+
+ private:
+  friend class Table;
+  Record(const Table& table, std::string bytes) : table_(&table), bytes_(std::move(bytes)) {}
+  const Field* field_for(std::string_view name, FieldType type, std::string_view value);
+  void refuse(Refusal::Kind kind, const Field* f, std::string_view name, std::string value);
+
+  const Table* table_;
+  std::string bytes_;
+  std::optional<Refusal> refusal_;
+};
 
 namespace detail {
 class Order;
@@ -121,6 +167,20 @@ class Table {
   void put(std::string_view field, const char* text) { put(field, std::string_view(text)); }
 
   void append();        // a blank record at the end, made current
+
+  // Whole records, each written in one piece. An image starts blank (for an append) or as the
+  // current record (for a write over it; blank at the end); see Record.
+  Record blank_record() const;
+  Record current_record() const;
+  // Appends the record: one write of the record and the end-of-file byte after the last counted
+  // record, and only then the header's count and date (the count is when the record exists). The
+  // record becomes current. A refused image is a failure before anything is written. When a write
+  // fails, the file is put back byte for byte (its length, the end-of-file byte, the header) and
+  // the failure is thrown; the table stands as before.
+  void append(const Record& record);
+  // Writes the record over the current one in one write; at the end nothing is written. A failed
+  // write puts the old record's bytes back and is thrown.
+  void write(const Record& record);
   void mark_deleted();  // of the current record
   void recall();        // clears the mark of the current record
 
@@ -148,6 +208,7 @@ class Table {
 
  private:
   friend class Workspace;
+  friend class Record;
   friend std::string detail::order_file(const Table& t);
 
   Table(std::string alias, std::string path, rt::os::File file, Access access, const bool* hide_deleted);
@@ -174,6 +235,13 @@ class Table {
   bool visible_at(std::uint32_t position);
 
   void write_field(const Field& f, const std::string& bytes);
+  void require_image(const Record& record, const std::string& operation) const;
+  // After a failed write: the header's count and date back (when header_before holds them), the
+  // file cut back to `length`, and bytes [offset, offset + before.size()) back as they were.
+  // Empty, or what went wrong in putting them back.
+  std::string undo_write(std::uint64_t length, std::uint64_t offset, const std::string& before,
+                         const std::string& header_before);
+  [[noreturn]] void throw_write_failure(const rt::Failure& error, const std::string& undo_trouble) const;
   void write_header_state();  // date of last update and record count
   void key_of(const char* record, std::string& key) const;
   void build_order();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -16,14 +17,37 @@ namespace {
 
 std::size_t run_bytes = 4u << 20;               // memory for one sorted run
 constexpr std::size_t kReadBytes = 64u << 10;   // read buffer of one run while merging
-constexpr std::size_t kFanIn = 32;              // runs merged at once
+constexpr std::size_t kWriteBytes = 1u << 20;   // write buffer of the runs and the order file
+constexpr std::size_t kFanIn = 64;              // runs merged at once
 constexpr std::uint32_t kPageEntries = 4096;    // entries per cached page of the order file
 constexpr std::size_t kPages = 8;
 constexpr std::uint32_t kShiftEntries = 16384;  // entries moved per step when shifting
 
+// n bytes against n bytes, as unsigned, like memcmp. The memcmp of the Windows C runtime (Wine's
+// among them) goes byte by byte, which made the sort of a long key there several times slower than
+// on Linux: on Windows the bytes are compared eight at a time.
+int compare_bytes(const char* a, const char* b, std::size_t n) {
+#ifdef _WIN32
+  static_assert(std::endian::native == std::endian::little);
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    auto x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+#else
+  return n == 0 ? 0 : std::memcmp(a, b, n);
+#endif
+}
+
 // (key, recno) against (key, recno), keys of equal length.
 int compare_entry(std::string_view ka, std::uint32_t ra, std::string_view kb, std::uint32_t rb) {
-  int c = ka.empty() ? 0 : std::memcmp(ka.data(), kb.data(), ka.size());
+  int c = compare_bytes(ka.data(), kb.data(), ka.size());
   if (c != 0) return c;
   return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
@@ -46,7 +70,7 @@ struct TempFile {
 // Buffered sequential writer.
 class Writer {
  public:
-  Writer(rt::os::File& f, std::uint64_t offset) : f_(f), at_(offset) { buf_.reserve(kReadBytes * 4); }
+  Writer(rt::os::File& f, std::uint64_t offset) : f_(f), at_(offset) { buf_.reserve(kWriteBytes); }
   void put(const char* p, std::size_t n) {
     if (buf_.size() + n > buf_.capacity()) flush();
     if (n > buf_.capacity()) {
@@ -114,7 +138,7 @@ void merge(rt::os::File& in, const std::vector<Run>& runs, std::size_t entry,
   std::vector<std::unique_ptr<RunReader>> readers;
   for (const Run& r : runs) readers.push_back(std::make_unique<RunReader>(in, r, entry));
   auto greater = [&](std::size_t a, std::size_t b) {
-    return std::memcmp(readers[a]->current(), readers[b]->current(), entry) > 0;
+    return compare_bytes(readers[a]->current(), readers[b]->current(), entry) > 0;
   };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(greater)> heap(greater);
   for (std::size_t i = 0; i < readers.size(); ++i)
@@ -171,7 +195,7 @@ void Order::build(std::uint32_t count, const Scan& scan) {
     for (std::size_t i = 0; i < n; ++i) idx[i] = static_cast<std::uint32_t>(i);
     const char* base = buf.data();
     std::sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return std::memcmp(base + a * entry, base + b * entry, entry) < 0;
+      return compare_bytes(base + a * entry, base + b * entry, entry) < 0;
     });
   };
   auto spill = [&]() {

@@ -657,6 +657,246 @@ void Table::put(std::string_view field, const rt::Value& value) {
   fail(op, "no value");
 }
 
+// --- whole records ---
+
+std::string Refusal::message() const {
+  const std::string where = "field " + field + " of " + table;
+  switch (kind) {
+    case Kind::NoField: return "no field " + field + " in " + table;
+    case Kind::WrongType:
+      return where + ": \"" + value + "\" is not a value of the field's type " + static_cast<char>(type);
+    case Kind::TooLong:
+      return where + ": the text \"" + value + "\" is longer than the field's width " + std::to_string(width);
+    case Kind::NumberTooWide:
+      return where + ": the number " + value + " does not fit the field's width " + std::to_string(width);
+    case Kind::TooManyDecimals:
+      return where + ": the number " + value + " has more decimals than the field's " +
+             std::to_string(decimals);
+  }
+  return where;
+}
+
+void Record::refuse(Refusal::Kind kind, const Field* f, std::string_view name, std::string value) {
+  Refusal r;
+  r.kind = kind;
+  r.table = file_name_part(table_->path_);
+  r.field = f ? f->name : std::string(name);
+  if (f) {
+    r.type = f->type;
+    r.width = f->width;
+    r.decimals = f->decimals;
+  }
+  r.value = std::move(value);
+  refusal_ = std::move(r);
+}
+
+const Field* Record::field_for(std::string_view name, FieldType type, std::string_view value) {
+  if (refusal_) return nullptr;  // the first refusal stands; the image is not written anyway
+  int i = table_->find_field(name);
+  if (i < 0) {
+    refuse(Refusal::Kind::NoField, nullptr, name, std::string(value));
+    return nullptr;
+  }
+  const Field& f = table_->h_.fields[static_cast<std::size_t>(i)];
+  if (f.type != type) {
+    refuse(Refusal::Kind::WrongType, &f, name, std::string(value));
+    return nullptr;
+  }
+  return &f;
+}
+
+Record& Record::set(std::string_view field, std::string_view text) {
+  const Field* f = field_for(field, FieldType::Character, text);
+  if (!f) return *this;
+  // Trailing blanks are the field's own padding: only they may be cut.
+  std::string_view kept = text;
+  while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+  if (kept.size() > static_cast<std::size_t>(f->width)) {
+    refuse(Refusal::Kind::TooLong, f, field, std::string(text));
+    return *this;
+  }
+  std::string padded = rt::pad_right(kept, static_cast<std::size_t>(f->width));
+  std::memcpy(bytes_.data() + 1 + f->offset, padded.data(), padded.size());
+  return *this;
+}
+
+Record& Record::set(std::string_view field, const rt::Decimal& number) {
+  const std::string as_given = number.text(number.scale());
+  const Field* f = field_for(field, FieldType::Numeric, as_given);
+  if (!f) return *this;
+  rt::Decimal at;
+  try {
+    at = number.rescaled(held_decimals(*f));
+  } catch (const rt::Failure&) {
+    refuse(Refusal::Kind::NumberTooWide, f, field, as_given);
+    return *this;
+  }
+  if (!(at == number)) {
+    refuse(Refusal::Kind::TooManyDecimals, f, field, as_given);
+    return *this;
+  }
+  std::string t = number_text(*f, at);
+  if (t.size() > static_cast<std::size_t>(f->width)) {
+    refuse(Refusal::Kind::NumberTooWide, f, field, t);
+    return *this;
+  }
+  std::string padded = rt::pad_left(t, static_cast<std::size_t>(f->width));
+  std::memcpy(bytes_.data() + 1 + f->offset, padded.data(), padded.size());
+  return *this;
+}
+
+Record& Record::set(std::string_view field, const rt::Date& date) {
+  const std::string d = date.dtos();
+  const Field* f = field_for(field, FieldType::Date, d);
+  if (!f) return *this;
+  std::memcpy(bytes_.data() + 1 + f->offset, d.data(), 8);
+  return *this;
+}
+
+Record Table::blank_record() const { return Record(*this, std::string(h_.record_length, ' ')); }
+
+Record Table::current_record() const { return Record(*this, rec_); }
+
+void Table::require_image(const Record& record, const std::string& operation) const {
+  require_writable(operation);
+  if (record.table_ != this || record.bytes_.size() != h_.record_length)
+    fail(operation, "the record was made for another table");
+  if (record.refusal_) fail(operation, record.refusal_->message());
+}
+
+std::string Table::undo_write(std::uint64_t length, std::uint64_t offset, const std::string& before,
+                              const std::string& header_before) {
+  try {
+    if (!header_before.empty()) file_.write_at(1, header_before.data(), header_before.size());
+    if (file_.size() > length) file_.truncate(length);
+    if (!before.empty()) file_.write_at(offset, before.data(), before.size());
+    // What the cache holds of the file may have been written over.
+    cache_->clear();
+    return {};
+  } catch (const std::exception& e) {
+    cache_->clear();
+    return e.what();
+  }
+}
+
+void Table::throw_write_failure(const rt::Failure& error, const std::string& undo_trouble) const {
+  if (undo_trouble.empty()) throw error;
+  throw rt::Failure(std::string(error.what()) + "; putting the file back failed: " + undo_trouble,
+                    error.cause());
+}
+
+void Table::append(const Record& record) {
+  const std::string op = "Append to " + alias_;
+  require_image(record, op);
+  if (h_.count >= 0xFFFFFFFEu) fail(op, "the table is full");
+  const std::uint32_t recno = h_.count + 1;
+  const std::uint64_t at = record_offset(recno);
+  // What the write covers of the file as it stands: its end-of-file byte, and whatever lies past
+  // the counted records; and the header's date and count.
+  const std::uint64_t length = file_.size();
+  std::string before;
+  if (length > at) {
+    before.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length - at, h_.record_length + 1)));
+    before.resize(file_.read_at(at, before.data(), before.size()));
+  }
+  std::string header_before(7, '\0');
+  if (file_.read_at(1, header_before.data(), header_before.size()) != header_before.size())
+    fail(op, "the header cannot be read");
+
+  std::string image = record.bytes_;
+  image.push_back(kEof);
+  try {
+    file_.write_at(at, image.data(), image.size());
+  } catch (const rt::Failure& e) {
+    throw_write_failure(e, undo_write(length, at, before, {}));
+  }
+  char state[7];
+  put_update_date(state);
+  put_le32(state + 3, recno);
+  try {
+    file_.write_at(1, state, sizeof state);
+  } catch (const rt::Failure& e) {
+    throw_write_failure(e, undo_write(length, at, before, header_before));
+  }
+
+  // The record exists.
+  h_.count = recno;
+  modified_ = true;
+  cache_->forget(recno);
+  bof_ = false;
+  load(recno);
+  if (deleted_known_ && rec_[0] == '*') deleted_.push_back(recno);
+  deleted_positions_known_ = false;
+  if (order_) {
+    try {
+      key_of(rec_.data(), key_a_);
+      order_position_ = order_->insert(recno, key_a_);
+      order_position_known_ = true;
+    } catch (const rt::Failure&) {
+      // The record is stored; only the temporary order, which cannot follow it, is given up.
+      clear_order();
+    }
+  }
+}
+
+void Table::write(const Record& record) {
+  const std::string op = "Write record of " + alias_;
+  require_image(record, op);
+  if (eof()) return;  // past the last record writes are lost
+  const std::uint64_t at = record_offset(recno_);
+  const std::uint64_t length = file_.size();
+  std::string before(h_.record_length, ' ');
+  if (file_.read_at(at, before.data(), before.size()) != before.size())
+    fail(op, "the file is shorter than its record count");
+
+  // The order finds the record's old place by the old key, read from the file: moved first.
+  bool moved = false;
+  if (order_) {
+    try {
+      key_of(before.data(), key_a_);
+      key_of(record.bytes_.data(), key_b_);
+      if (key_a_ != key_b_) {
+        order_position_ = order_->move(recno_, key_a_, key_b_);
+        order_position_known_ = true;
+        deleted_positions_known_ = false;
+        moved = true;
+      }
+    } catch (const rt::Failure&) {
+      clear_order();
+    }
+  }
+  try {
+    file_.write_at(at, record.bytes_.data(), record.bytes_.size());
+  } catch (const rt::Failure& e) {
+    std::string trouble = undo_write(length, at, before, {});
+    if (moved) {
+      try {
+        order_->move(recno_, key_b_, key_a_);
+      } catch (const rt::Failure&) {
+        clear_order();
+      }
+      order_position_known_ = false;
+      deleted_positions_known_ = false;
+    }
+    throw_write_failure(e, trouble);
+  }
+
+  const bool was_deleted = rec_[0] == '*';
+  rec_ = record.bytes_;
+  cache_->patch(recno_, 0, rec_.data(), rec_.size());
+  modified_ = true;
+  if (was_deleted != (rec_[0] == '*')) {
+    if (deleted_known_) {
+      auto it = std::lower_bound(deleted_.begin(), deleted_.end(), recno_);
+      if (rec_[0] == '*')
+        deleted_.insert(it, recno_);
+      else if (it != deleted_.end() && *it == recno_)
+        deleted_.erase(it);
+    }
+    deleted_positions_known_ = false;
+  }
+}
+
 // --- records ---
 
 void Table::write_header_state() {

@@ -87,18 +87,46 @@ const std::vector<std::wstring>& Browse::row_texts(int row) {
   return cache_.emplace(row, std::move(texts)).first->second;
 }
 
+int Browse::selected_row() const {
+  HWND h = hwnd();
+  if (SendMessageW(h, LVM_GETSELECTEDCOUNT, 0, 0) == 0) return -1;
+  auto selected = [h](int row) {
+    return row >= 0 && (SendMessageW(h, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
+                        LVIS_SELECTED) != 0;
+  };
+  // The row highlighted last, by the browse or by the list view itself, or the focused row.
+  if (selected(last_)) return last_;
+  int focused = static_cast<int>(SendMessageW(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  if (selected(focused)) return focused;
+  // Neither: the list view searches its rows.
+  return static_cast<int>(SendMessageW(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
 void Browse::highlight(int row) {
+  // Only the row that loses the highlight and the row that gets it change: a change of every
+  // row's state costs the list view a pass over all of them.
   syncing_ = true;
-  LVITEMW clear{};
-  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
-  if (row >= 0) {
-    LVITEMW it{};
-    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    it.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
-    SendMessageW(hwnd(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  HWND h = hwnd();
+  LVITEMW it{};
+  it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  const int old = selected_row();
+  if (old >= 0 && old != row) {
+    it.state = 0;
+    SendMessageW(h, LVM_SETITEMSTATE, static_cast<WPARAM>(old), reinterpret_cast<LPARAM>(&it));
   }
+  if (row >= 0) {
+    // The focus leaves its old row by itself.
+    it.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(h, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+    SendMessageW(h, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  } else {
+    int focused = static_cast<int>(SendMessageW(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (focused >= 0) {
+      it.state = 0;
+      SendMessageW(h, LVM_SETITEMSTATE, static_cast<WPARAM>(focused), reinterpret_cast<LPARAM>(&it));
+    }
+  }
+  last_ = row;
   syncing_ = false;
 }
 
@@ -153,6 +181,7 @@ bool Browse::on_notify(NMHDR* hdr, LRESULT& result) {
     }
     case LVN_ITEMCHANGED: {
       auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+      if (nm->iItem >= 0 && (nm->uNewState & LVIS_SELECTED)) last_ = nm->iItem;
       if (!syncing_ && settings().browse_moves_record && nm->iItem >= 0 &&
           (nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED)) {
         if (dbf::Table* t = table()) t->go_visible(static_cast<std::uint32_t>(nm->iItem) + 1);
@@ -209,10 +238,7 @@ int Browse::row_count() const {
   return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0));
 }
 
-int Browse::highlighted_row() const {
-  return static_cast<int>(SendMessageW(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                       LVNI_SELECTED)) + 1;
-}
+int Browse::highlighted_row() const { return selected_row() + 1; }
 
 std::string Browse::cell(int row, int column) {
   // Through the list view, as it asks for the text it paints.

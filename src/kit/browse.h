@@ -61,11 +61,13 @@ class Browse : public Control {
   dbf::Table* table() const;
   const std::vector<std::wstring>& row_texts(int row);  // row from 0
   void highlight(int row);                             // row from 0
+  int selected_row() const;                            // from 0; -1 when none
   void rehighlight();  // the row of the table's current record, when it is a visible one
 
   BrowseSpec spec_;
   std::unordered_map<int, std::vector<std::wstring>> cache_;
   bool syncing_ = false;
+  int last_ = -1;  // the row highlighted last (from 0), where the highlight is looked for first
 };
 
 }  // namespace kit

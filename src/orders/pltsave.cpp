@@ -14,6 +14,7 @@
 #include "rt/text.h"
 #include "common/globals.h"
 #include "ui/msgmy.h"
+#include "ui/saverec.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void PLTSAVE(int nMode) {
   auto text = [&](const char* name) { return w.control(name).text(); };
 
   // 1. The checks, in this order; the first that fails keeps the window open as it is.
-  if (rt::alltrim(text("txtNPor")).empty()) return say("Отсутствует номер поручения.");
+  // The number as it will be stored: one of tabs or line breaks is no number either.
+  if (rt::trim_text(text("txtNPor")).empty()) return say("Отсутствует номер поручения.");
   const rt::Decimal sum = w.get<kit::NumericBox>("txtSPor").number();
   if (sum.is_zero()) return say("Отсутствует сумма платежа.");
   if (!party_present(text("lblPayer"), "PAYER")) return say("Отсутствует плательщик.");
@@ -91,32 +93,37 @@ void PLTSAVE(int nMode) {
   const std::string d_dok = text("txtDDok");
   const std::string t_pl = rt::trim_text(text("txtTPl"));
 
-  // 2. A new order or a copy: a new record; an opened order: its own record.
-  if (nMode == 0 || nMode == 2) plt.append();
-  // 3. The 23 fields, in the table's order.
-  plt.put("ID_PAYER", values[0]);
-  plt.put("ID_RECIP", values[1]);
-  plt.put("PAYER_", values[2]);
-  plt.put("RECIP_", values[3]);
-  plt.put("N_POR", values[4]);
-  plt.put("D_POR", date);
-  plt.put("V_POR", kind);
-  plt.put("S_POR", sum);
-  plt.put("ST_N", rest[0]);
-  plt.put("VID_OP", rest[1]);
-  plt.put("NAZ_PL", rest[2]);
-  plt.put("KOD_", rest[3]);
-  plt.put("SR_PL", term);
-  plt.put("OCH_PL", och);
-  plt.put("REZ_POL", rez);
-  plt.put("KBK_", kbk);
-  plt.put("OKTMO_", oktmo);
-  plt.put("OSN_PL", basis);
-  plt.put("N_PER", period);
-  plt.put("N_DOK", n_dok);
-  plt.put("D_DOK", d_dok);
-  plt.put("T_PL", t_pl);
-  plt.put("NAZNACH_", purpose);
+  // 2. A new order or a copy: a new record; an opened order: its own record. 3. The 23 fields, in
+  // the table's order, into one record image: each value checked against its field before
+  // anything is written, and the whole record written in one piece.
+  const bool append = nMode == 0 || nMode == 2;
+  dbf::Record rec = append ? plt.blank_record() : plt.current_record();
+  rec.set("ID_PAYER", values[0])
+      .set("ID_RECIP", values[1])
+      .set("PAYER_", values[2])
+      .set("RECIP_", values[3])
+      .set("N_POR", values[4])
+      .set("D_POR", date)
+      .set("V_POR", kind)
+      .set("S_POR", sum)
+      .set("ST_N", rest[0])
+      .set("VID_OP", rest[1])
+      .set("NAZ_PL", rest[2])
+      .set("KOD_", rest[3])
+      .set("SR_PL", term)
+      .set("OCH_PL", och)
+      .set("REZ_POL", rez)
+      .set("KBK_", kbk)
+      .set("OKTMO_", oktmo)
+      .set("OSN_PL", basis)
+      .set("N_PER", period)
+      .set("N_DOK", n_dok)
+      .set("D_DOK", d_dok)
+      .set("T_PL", t_pl)
+      .set("NAZNACH_", purpose);
+  // A value that does not fit, or a failed write (the table is then as it was): the window stays
+  // open with everything typed.
+  if (!ui::store_record(plt, rec, append, "Поручение не сохранено")) return;
   // 4. The window closes; 5. the register shows the order just written.
   w.release();
   refresh_register();

@@ -9,6 +9,7 @@
 #include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/msgmy.h"
+#include "ui/saverec.h"
 
 namespace {
 
@@ -105,13 +106,16 @@ void KBKEDIT(int nMode) {
   if (nMode == 1 && on_reserved_or_empty(t)) return;
   std::vector<rt::Value> init = {std::string(), std::string()};
   if (nMode == 1) init = {rt::alltrim(t.get_text("NAME_")), t.get_text("KBK_")};
-  auto a = edit_dialog("Код бюджетной классификации", {"Наименование", "К Б К"}, init, {30, 30}, 1.2,
-                       {{1, std::min(255, refbooks::field_width(t, "NAME_"))},
-                        {2, std::min(255, refbooks::field_width(t, "KBK_"))}});
-  if (!a) return;
-  if (nMode == 0) t.append();
-  t.put("NAME_", text_of((*a)[0]));
-  t.put("KBK_", text_of((*a)[1]));
+  while (true) {
+    auto a = edit_dialog("Код бюджетной классификации", {"Наименование", "К Б К"}, init, {30, 30}, 1.2,
+                         {{1, std::min(255, refbooks::field_width(t, "NAME_"))},
+                          {2, std::min(255, refbooks::field_width(t, "KBK_"))}});
+    if (!a) return;
+    dbf::Record rec = nMode == 0 ? t.blank_record() : t.current_record();
+    rec.set("NAME_", text_of((*a)[0])).set("KBK_", text_of((*a)[1]));
+    if (ui::store_record(t, rec, nMode == 0, "Код бюджетной классификации не сохранен")) break;
+    init = *a;  // the dialog again, with what was typed
+  }
   refbooks::refresh_book(kWindow);
 }
 
@@ -122,15 +126,18 @@ void SHNEDIT(int nMode) {
   std::vector<rt::Value> init = {std::string(), std::string(), rt::Decimal::integer(0)};
   if (nMode == 1)
     init = {rt::alltrim(t.get_text("NAME_")), rt::alltrim(t.get_text("NZN_1")), t.get_number("NDS_")};
-  auto a = edit_dialog("Назначение платежа", {"Наименование", "Текст назначения", "НДС % (для расчета)"}, init,
-                       {30, 300, std::string("99.9")}, 1.5,
-                       {{1, std::min(255, refbooks::field_width(t, "NAME_"))},
-                        {2, std::min(300, refbooks::field_width(t, "NZN_1"))}});
-  if (!a) return;
-  if (nMode == 0) t.append();
-  t.put("NAME_", text_of((*a)[0]));
-  t.put("NZN_1", text_of((*a)[1]));
-  if (auto* rate = std::get_if<rt::Decimal>(&(*a)[2])) t.put("NDS_", *rate);
+  while (true) {
+    auto a = edit_dialog("Назначение платежа", {"Наименование", "Текст назначения", "НДС % (для расчета)"}, init,
+                         {30, 300, std::string("99.9")}, 1.5,
+                         {{1, std::min(255, refbooks::field_width(t, "NAME_"))},
+                          {2, std::min(300, refbooks::field_width(t, "NZN_1"))}});
+    if (!a) return;
+    dbf::Record rec = nMode == 0 ? t.blank_record() : t.current_record();
+    rec.set("NAME_", text_of((*a)[0])).set("NZN_1", text_of((*a)[1]));
+    if (auto* rate = std::get_if<rt::Decimal>(&(*a)[2])) rec.set("NDS_", *rate);
+    if (ui::store_record(t, rec, nMode == 0, "Шаблон не сохранен")) break;
+    init = *a;  // the dialog again, with what was typed
+  }
   refbooks::refresh_book(kWindow);
 }
 

@@ -12,6 +12,7 @@
 #include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/msgmy.h"
+#include "ui/saverec.h"
 
 namespace {
 
@@ -123,8 +124,9 @@ void ORGTOPLT(const std::string& cAlias) {
   kit::Window* plt = kit::find_window("WinPlt");
   if (!plt) return;
   dbf::Table& t = dbf::workspace().get(cAlias);
+  // Without the padding blanks, which would make the labels' word wrap break a name early.
   for (const PartyLabel& l : kPartyLabels)
-    plt->control(cAlias == "PAYER" ? l.payer : l.recip).set_text(t.get_text(l.field));
+    plt->control(cAlias == "PAYER" ? l.payer : l.recip).set_text(rt::rtrim(t.get_text(l.field)));
 }
 
 std::optional<std::string> CREATEIDORG(const std::string& cAlias) {
@@ -160,37 +162,46 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
       formats.emplace_back(30);
     limits.emplace_back(static_cast<int>(i) + 1, std::min(255, refbooks::field_width(t, r.field)));
   }
-  refbooks::limit_dialog_rows(limits);
+  const std::uint32_t noted = t.recno();
+  while (true) {
+    refbooks::limit_dialog_rows(limits);
 
-  // 2. The dialog; cancelled, nothing changes.
-  std::vector<rt::Value> a = INPUTREC("Данные организации", labels, init, formats, std::nullopt, std::nullopt,
-                                      std::nullopt, 0, std::nullopt, 2.0);
-  if (a.empty() || rt::is_absent(a[0])) return;
+    // 2. The dialog; cancelled, nothing changes.
+    std::vector<rt::Value> a = INPUTREC("Данные организации", labels, init, formats, std::nullopt, std::nullopt,
+                                        std::nullopt, 0, std::nullopt, 2.0);
+    if (a.empty() || rt::is_absent(a[0])) return;
 
-  // 3. Both names are required.
-  if (rt::alltrim(text_of(a[0])).empty() || rt::alltrim(text_of(a[1])).empty()) {
-    MSGMY(CNAMEAPP, "Отсутствует наименование организации", std::nullopt, 0);
-    return;
-  }
-
-  // 4. A new organisation: its identifier first, then its record.
-  if (nMode == 0) {
-    std::optional<std::string> id = CREATEIDORG(cAlias);
-    if (!id) {
-      MSGMY(CNAMEAPP,
-            "Все коды организаций от 000001 до 099999 заняты.\r\nНовая организация не добавлена.",
-            std::nullopt, 0);
+    // 3. Both names are required.
+    if (rt::alltrim(text_of(a[0])).empty() || rt::alltrim(text_of(a[1])).empty()) {
+      MSGMY(CNAMEAPP, "Отсутствует наименование организации", std::nullopt, 0);
       return;
     }
-    t.append();
-    t.put("ID_ORG", *id);
-  }
 
-  // 5. The nine rows; the short name without surrounding blanks.
-  for (std::size_t i = 0; i < kOrgRows.size(); ++i) {
-    std::string v = text_of(a[i]);
-    if (i == 0) v = rt::alltrim(v);
-    t.put(kOrgRows[i].field, v);
+    // 4. A new organisation: its identifier first, then its record.
+    dbf::Record rec = t.current_record();
+    if (nMode == 0) {
+      std::optional<std::string> id = CREATEIDORG(cAlias);
+      if (!id) {
+        MSGMY(CNAMEAPP,
+              "Все коды организаций от 000001 до 099999 заняты.\r\nНовая организация не добавлена.",
+              std::nullopt, 0);
+        return;
+      }
+      rec = t.blank_record();
+      rec.set("ID_ORG", *id);
+    }
+
+    // 5. The nine rows; the short name without surrounding blanks. The whole record is written in
+    // one piece once every value fits its field.
+    for (std::size_t i = 0; i < kOrgRows.size(); ++i) {
+      std::string v = text_of(a[i]);
+      if (i == 0) v = rt::alltrim(v);
+      rec.set(kOrgRows[i].field, v);
+    }
+    if (ui::store_record(t, rec, nMode == 0, "Организация не сохранена")) break;
+    // Not saved: the table back where the book had it, and the dialog again with what was typed.
+    t.go_to(noted);
+    init = a;
   }
 
   // 6. The book shows it.

@@ -17,7 +17,7 @@ std::vector<std::string> procedure_chain() {
   return std::vector<std::string>(s.rbegin(), s.rend());
 }
 
-Failure::Failure(const std::string& message)
-    : std::runtime_error(message), procedures_(procedure_chain()) {}
+Failure::Failure(const std::string& message, Cause cause)
+    : std::runtime_error(message), procedures_(procedure_chain()), cause_(cause) {}
 
 }  // namespace rt

@@ -10,12 +10,16 @@ namespace rt {
 
 class Failure : public std::runtime_error {
  public:
-  explicit Failure(const std::string& message);
+  // What the program can tell the user about a failure it can mend: the disk ran out of room.
+  enum class Cause { Other, NoSpace };
+  explicit Failure(const std::string& message, Cause cause = Cause::Other);
+  Cause cause() const { return cause_; }
   // Innermost procedure first.
   const std::vector<std::string>& procedures() const { return procedures_; }
 
  private:
   std::vector<std::string> procedures_;
+  Cause cause_;
 };
 
 // Marks a procedure of the program as running for as long as the object lives:

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,13 @@ bool is_directory(const std::string& path);
 std::string temp_dir();
 // Names (without the folder) of the entries of a folder, "." and ".." left out.
 std::vector<std::string> list_dir(const std::string& folder);
+// For tests: a write made to fail. While a hook is set, it is asked before every File::write_at;
+// an answer k lets the first k bytes of that write reach the file (all of them when k >= n) and
+// the write then fails as on a full disk. No answer: the write goes ahead. An empty hook: none.
+using WriteFault =
+    std::function<std::optional<std::size_t>(const std::string& path, std::uint64_t offset, std::size_t n)>;
+void set_write_fault(WriteFault fault);
+
 // The separator of this platform ('\\' on Windows, '/' natively) and the test for one.
 char separator();
 bool is_separator(char c);

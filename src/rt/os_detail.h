@@ -1,11 +1,16 @@
 // Path helpers shared by the platform files of rt and of the archives' file work: the
 // Windows-1251 <-> UTF-16 converters for the W functions, and the native form of a path.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "rt/text.h"
 
 namespace rt::os {
+
+// The answer of the hook of set_write_fault for a write, none when no hook is set.
+std::optional<std::size_t> write_fault(const std::string& path, std::uint64_t offset, std::size_t n);
 
 #ifdef _WIN32
 // The program's Windows-1251 text as the UTF-16 that the W functions take.

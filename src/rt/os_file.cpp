@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "rt/os.h"
+#include "rt/os_detail.h"
 
 namespace rt::os {
 
@@ -22,6 +23,21 @@ File& File::operator=(File&& other) noexcept {
     locked_ = std::exchange(other.locked_, false);
   }
   return *this;
+}
+
+namespace {
+WriteFault& fault_hook() {
+  static WriteFault hook;
+  return hook;
+}
+}  // namespace
+
+void set_write_fault(WriteFault fault) { fault_hook() = std::move(fault); }
+
+std::optional<std::size_t> write_fault(const std::string& path, std::uint64_t offset, std::size_t n) {
+  const WriteFault& hook = fault_hook();
+  if (!hook) return std::nullopt;
+  return hook(path, offset, n);
 }
 
 }  // namespace rt::os

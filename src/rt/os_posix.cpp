@@ -33,7 +33,8 @@ std::string reason(int err) {
 }
 
 [[noreturn]] void fail(const char* operation, const std::string& path, int err) {
-  throw Failure(std::string(operation) + " " + path + ": " + reason(err));
+  throw Failure(std::string(operation) + " " + path + ": " + reason(err),
+                err == ENOSPC || err == EDQUOT ? Failure::Cause::NoSpace : Failure::Cause::Other);
 }
 
 std::string folder_of(const std::string& p) {
@@ -114,6 +115,8 @@ std::size_t File::read_at(std::uint64_t offset, void* buffer, std::size_t n) con
 void File::write_at(std::uint64_t offset, const void* data, std::size_t n) {
   std::size_t done = 0;
   const auto* p = static_cast<const char*>(data);
+  const std::optional<std::size_t> fault = write_fault(path_, offset, n);
+  if (fault && *fault < n) n = *fault;
   while (done < n) {
     ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
@@ -122,6 +125,7 @@ void File::write_at(std::uint64_t offset, const void* data, std::size_t n) {
     }
     done += static_cast<std::size_t>(r);
   }
+  if (fault) fail("Write file", path_, ENOSPC);
 }
 
 std::uint64_t File::size() const {

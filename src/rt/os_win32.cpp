@@ -35,7 +35,9 @@ std::string reason(DWORD err) {
 }
 
 [[noreturn]] void fail(const char* operation, const std::string& path, DWORD err) {
-  throw Failure(std::string(operation) + " " + path + ": " + reason(err));
+  throw Failure(std::string(operation) + " " + path + ": " + reason(err),
+                err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL ? Failure::Cause::NoSpace
+                                                                         : Failure::Cause::Other);
 }
 
 HANDLE h(void* p) { return static_cast<HANDLE>(p); }
@@ -101,6 +103,8 @@ std::size_t File::read_at(std::uint64_t offset, void* buffer, std::size_t n) con
 void File::write_at(std::uint64_t offset, const void* data, std::size_t n) {
   std::size_t done = 0;
   const auto* p = static_cast<const char*>(data);
+  const std::optional<std::size_t> fault = write_fault(path_, offset, n);
+  if (fault && *fault < n) n = *fault;
   while (done < n) {
     OVERLAPPED ov{};
     std::uint64_t at = offset + done;
@@ -111,6 +115,7 @@ void File::write_at(std::uint64_t offset, const void* data, std::size_t n) {
     if (put == 0) fail("Write file", path_, ERROR_WRITE_FAULT);
     done += put;
   }
+  if (fault) fail("Write file", path_, ERROR_DISK_FULL);
 }
 
 std::uint64_t File::size() const {

@@ -568,10 +568,37 @@ TEST_F(DbfOrder, LargeTableSortsThroughSeveralRuns) {
   EXPECT_EQ(t.visible_position(), 12345u);
 }
 
+TEST_F(DbfOrder, KeysSortAsUnsignedBytesWhereverTheyDiffer) {
+  // Keys that part at the first byte, within the first eight, after a long common prefix and in
+  // the last bytes of the field, with bytes above 0x7F (the Cyrillic letters of cp1251) against
+  // ASCII: the order is that of the bytes as unsigned values, the record number breaking ties.
+  const std::string cyr = "\xCE\xEF\xEB\xE0\xF2\xE0 \xEF\xEE \xF1\xF7";  // a Cyrillic prefix
+  const std::vector<std::string> keys = {
+      cyr + " 1",        cyr + " \xFF",   cyr + " a",    cyr,           "\xFF",
+      "a",               "A",              "\x80",        cyr + " 1",    cyr.substr(0, 9) + "\xE0",
+      std::string(29, 'x') + "y", std::string(29, 'x') + "\xC0", std::string(30, 'x'), "",
+      cyr + "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE1", cyr + "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0",
+  };
+  dbf::create_table(folder + "bytes", {{"KEY_", FieldType::Character, 30}});
+  dbf::Table& t = ws.open(folder + "bytes", "BYTES", Access::ReadWrite);
+  std::vector<std::pair<std::string, std::uint32_t>> expect;
+  for (std::uint32_t i = 1; i <= keys.size(); ++i) {
+    t.append();
+    t.put("KEY_", keys[i - 1]);
+    expect.emplace_back(rt::pad_right(keys[i - 1], 30), i);
+  }
+  // std::string compares its characters as unsigned char.
+  std::sort(expect.begin(), expect.end());
+  t.set_order("KEY_");
+  std::vector<std::uint32_t> want;
+  for (const auto& e : expect) want.push_back(e.second);
+  EXPECT_EQ(recnos(t), want);
+}
+
 TEST_F(DbfOrder, MergesInSeveralPassesWhenMemoryIsSmall) {
-  // 2 KB runs of 12-byte entries (8-byte key, record number): 170 records a run, 59 runs, more
+  // 1 KB runs of 12-byte entries (8-byte key, record number): 85 records a run, 118 runs, more
   // than one merge pass.
-  std::size_t old = dbf::detail::set_sort_memory(2048);
+  std::size_t old = dbf::detail::set_sort_memory(1024);
   dbf::create_table(folder + "pass", {{"KEY_", FieldType::Character, 30}, {"S_", FieldType::Numeric, 9, 2}});
   dbf::Table& t = ws.open(folder + "pass", "PASS", Access::ReadWrite);
   std::mt19937 rng(11);

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Reads the order tables that the order window's tests saved, with dbfread, and compares the
-stored record with what the tests typed.
+"""Reads the tables that the Windows tests saved (the order window's, the editors'), with
+dbfread, and compares one stored record of each with what the tests typed.
 
   check_orders.py FOLDER
 
-FOLDER holds NAME.dbf (a copy of regpay.dbf after the run) and NAME.expected: a line
-"RECNO<TAB>n", then one line "FIELD<TAB>value" per field, UTF-8, with \\r, \\n and \\\\ escaped;
+FOLDER holds NAME.dbf (a copy of a table after the run) and NAME.expected: a line
+"RECNO<TAB>n", optionally "COUNT<TAB>n" (the records that dbfread finds: none past the header's
+count), then one line "FIELD<TAB>value" per field, UTF-8, with \\r, \\n and \\\\ escaped;
 character values without their trailing blanks, dates as dd.mm.yyyy (empty: the empty date),
 numbers with their decimals. Exits 1 on any difference, or when there is nothing to check."""
 import glob
@@ -52,6 +53,11 @@ def check(folder):
             print(name, ': the table holds deleted records; record numbers cannot be checked')
             failures += 1
             continue
+        if len(lines) > 1 and lines[1][0] == 'COUNT':
+            if len(table.records) != int(lines[1][1]):
+                print('%s: dbfread reads %d records, %s expected' % (name, len(table.records), lines[1][1]))
+                failures += 1
+            lines = lines[:1] + lines[2:]
         record = table.records[recno - 1]
         fields = {f.name: f for f in table.fields}
         for field, value in lines[1:]:

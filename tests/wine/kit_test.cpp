@@ -319,6 +319,131 @@ TEST_F(KitTest, TheBrowseShowsTheTableAndItsHighlightIsTheCurrentRecord) {
   EXPECT_EQ(events, (std::vector<std::string>{"header 2", "enter", "double"}));
 }
 
+namespace {
+
+// The highlight as the list view itself holds it: how many rows are selected, the first selected
+// (found by the list view's own search over every row) and the focused row, rows from 1.
+struct Highlight {
+  int selected_count, selected, focused;
+  bool operator==(const Highlight&) const = default;
+};
+Highlight highlight_of(const kit::Browse& b) {
+  HWND h = b.hwnd();
+  return {static_cast<int>(SendMessageW(h, LVM_GETSELECTEDCOUNT, 0, 0)),
+          static_cast<int>(SendMessageW(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) + 1,
+          static_cast<int>(SendMessageW(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)) + 1};
+}
+UINT row_state(const kit::Browse& b, int row) {
+  return static_cast<UINT>(SendMessageW(b.hwnd(), LVM_GETITEMSTATE, static_cast<WPARAM>(row - 1),
+                                        LVIS_SELECTED | LVIS_FOCUSED));
+}
+void click_row(kit::Browse& b, int row) {
+  SendMessageW(b.hwnd(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row - 1), FALSE);
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  SendMessageW(b.hwnd(), LVM_GETITEMRECT, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&r));
+  LPARAM at = MAKELPARAM(20, (r.top + r.bottom) / 2);
+  SendMessageW(b.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(b.hwnd(), WM_LBUTTONUP, 0, at);
+}
+
+}  // namespace
+
+// The browse changes only the row that loses the highlight and the row that gets it: the row
+// highlighted before (by the browse, a click or a key) must lose both its highlight and its focus
+// after every refresh that moves the highlight elsewhere, and one row only stays highlighted.
+TEST_F(KitTest, TheRowThatHadTheHighlightLosesItAtEveryRefresh) {
+  TableFixture data(40);
+  // Another base: a table of 12 rows opened in place of the first under the same alias.
+  dbf::create_table(data.folder + "\\other.dbf", {{"NAME_", dbf::FieldType::Character, 20},
+                                                    {"SUM_", dbf::FieldType::Numeric, 11, 2},
+                                                    {"DAY_", dbf::FieldType::Date, 8}});
+  {
+    dbf::Workspace ws;
+    auto& o = ws.open(data.folder + "\\other.dbf", "O", dbf::Access::ReadWrite);
+    for (int i = 1; i <= 12; ++i) {
+      o.append();
+      o.put("NAME_", "Другая " + std::to_string(i));
+    }
+  }
+  struct Case {
+    const char* what;
+    int before;                                  // the row highlighted first
+    std::function<void(kit::Browse&)> highlight;  // how it came to be highlighted
+    std::function<void(dbf::Table&)> change;     // what the program did before the refresh
+    int after;                                   // the row highlighted after the refresh
+    int rows;                                    // rows after the refresh
+  };
+  auto by_table = [](int row) {
+    return [row](kit::Browse& b) {
+      dbf::workspace().get("T").go_visible(static_cast<std::uint32_t>(row));
+      b.refresh();
+    };
+  };
+  auto by_click = [](int row) { return [row](kit::Browse& b) { click_row(b, row); }; };
+  auto by_keys = [](int from, int downs) {
+    return [from, downs](kit::Browse& b) {
+      click_row(b, from);
+      for (int i = 0; i < downs; ++i) SendMessageW(b.hwnd(), WM_KEYDOWN, VK_DOWN, 1);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"the table moved far down", 3, by_table(3), [](dbf::Table& t) { t.go_to(38); }, 38, 40},
+      {"a clicked row, the table moved up", 9, by_click(9), [](dbf::Table& t) { t.go_to(2); }, 2, 40},
+      {"rows walked by keys, the table moved", 4, by_keys(1, 3), [](dbf::Table& t) { t.go_to(30); }, 30, 40},
+      {"an order above deleted", 30, by_table(30),
+       [](dbf::Table& t) {
+         t.go_to(2);
+         t.mark_deleted();
+         t.go_to(30);
+       },
+       29, 39},
+      {"the last row deleted, the one before current", 39, by_table(39),
+       [](dbf::Table& t) {
+         t.go_to(40);
+         t.mark_deleted();
+         t.go_to(39);
+       },
+       38, 38},
+      {"a new record appended", 5, by_click(5), [](dbf::Table& t) { t.append(); }, 39, 39},
+      {"sorted on the name", 3, by_table(3), [](dbf::Table& t) { t.set_order("NAME_"); }, 0, 39},
+      {"another base opened", 20, by_table(20),
+       [&data](dbf::Table&) {
+         auto& ws = dbf::workspace();
+         ws.close("T");
+         ws.open(data.folder + "\\other.dbf", "T", dbf::Access::ReadWrite).go_to(7);
+       },
+       7, 12},
+  };
+  kit::run([&] {
+    kit::Window& w = define_main(500, 600);
+    add_browse(w).set_height(560);
+    when_active("TestMain", [&](kit::Window& win) {
+      auto& b = win.get<kit::Browse>("Brw");
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.highlight(b);
+        ASSERT_EQ(highlight_of(b), (Highlight{1, c.before, c.before}));
+        ASSERT_EQ(b.highlighted_row(), c.before);
+        c.change(dbf::workspace().get("T"));
+        dbf::Table& t = dbf::workspace().get("T");  // another table after a switch of base
+        b.refresh();
+        // The row of a record, where the order moves it: the table's own position.
+        const int after = c.after ? c.after : static_cast<int>(t.visible_position());
+        EXPECT_NE(after, c.before);
+        EXPECT_EQ(b.row_count(), c.rows);
+        EXPECT_EQ(highlight_of(b), (Highlight{1, after, after}));
+        EXPECT_EQ(b.highlighted_row(), after);
+        EXPECT_EQ(static_cast<int>(t.visible_position()), after);
+        if (c.before <= c.rows) EXPECT_EQ(row_state(b, c.before), 0u) << "row " << c.before;
+        EXPECT_EQ(row_state(b, after), static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED));
+      }
+      kit::script::close(win);
+    });
+    w.activate();
+  });
+}
+
 TEST_F(KitTest, TheBrowseOfAnEmptyTableHasNoRows) {
   TableFixture data(0);
   kit::run([&] {

@@ -1,0 +1,272 @@
+// Benchmark, run by hand under Wine (not a test): the register's browse over order tables of 6,
+// 10,000, 100,000 and 1,000,000 orders made by the sample-data tool. For each size it times, each
+// figure the median of several runs and each one until the list view has painted:
+//   - highlight: the table moved to a far row and the browse refreshed (the highlight moves);
+//   - refresh: the browse refreshed with the table where it stands (the highlight stays);
+//   - the list view's own move on one Up or Down key, and on one End or Home key;
+//   - beside them, a bare owner-data list view of as many items: its clearing of every item's state
+//     (what the browse used to do on every highlight) and its own Up/Down and End/Home keys;
+//   - saving a new order and deleting it, as the payment-order window and the register do;
+//   - a header click on "Номер" and on "Назначение платежа": the temporary order alone, and the order
+//     with the refresh.
+// Usage (bench/run_browse_bench.sh makes the tables, copies them and runs this beside the native
+// sort of the same keys):
+//   browse_bench.exe <folder> [n]   with the sample tables of n orders in <folder>\<n>\regpay.dbf
+//                                   (only n orders when it is given)
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dbf/dbf.h"
+#include "kit/browse.h"
+#include "kit/kit.h"
+#include "rt/os.h"
+
+namespace {
+
+constexpr int kRuns = 7;
+
+double now_ms() {
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Median time of `runs` calls of f(i), each followed by a paint of `paint`.
+template <typename F>
+double timed(HWND paint, F f, int runs = kRuns) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    const double t0 = now_ms();
+    f(i);
+    UpdateWindow(paint);
+    t.push_back(now_ms() - t0);
+  }
+  return median(t);
+}
+
+void key(HWND list, WPARAM vk) {
+  SendMessageW(list, WM_KEYDOWN, vk, 1);
+  SendMessageW(list, WM_KEYUP, vk, 0xC0000001);
+}
+
+// A bare owner-data list view in report view with one column, its rows "row n".
+LRESULT CALLBACK bare_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NOTIFY) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    if (hdr->code == LVN_GETDISPINFOW) {
+      auto* di = reinterpret_cast<NMLVDISPINFOW*>(hdr);
+      if ((di->item.mask & LVIF_TEXT) && di->item.cchTextMax > 0)
+        _snwprintf(di->item.pszText, static_cast<std::size_t>(di->item.cchTextMax), L"row %d", di->item.iItem + 1);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+struct BareList {
+  HWND frame = nullptr, list = nullptr;
+  explicit BareList(int items) {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = bare_proc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"BareListFrame";
+      RegisterClassW(&wc);
+      registered = true;
+    }
+    frame = CreateWindowExW(0, L"BareListFrame", L"bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 500,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    list = CreateWindowExW(0, WC_LISTVIEWW, L"",
+                           WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL |
+                               LVS_SHOWSELALWAYS,
+                           0, 0, 880, 460, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    LVCOLUMNW col{};
+    col.mask = LVCF_WIDTH | LVCF_TEXT;
+    col.cx = 300;
+    wchar_t name[] = L"rows";
+    col.pszText = name;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(items), 0);
+    select(items / 2);
+    UpdateWindow(frame);
+    SetFocus(list);
+  }
+  ~BareList() { DestroyWindow(frame); }
+  void select(int row) const {
+    LVITEMW it{};
+    it.stateMask = it.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  }
+  void clear_all() const {
+    LVITEMW it{};
+    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
+  }
+};
+
+// The values of the current order, to save as a new one.
+std::vector<std::pair<std::string, rt::Value>> values_of(dbf::Table& t) {
+  std::vector<std::pair<std::string, rt::Value>> v;
+  for (const auto& f : t.fields()) v.emplace_back(f.name, t.get(f.name));
+  return v;
+}
+
+// What the payment-order window's save does to the table: a new record image with its fields,
+// appended in one piece.
+void save_new(dbf::Table& t, const std::vector<std::pair<std::string, rt::Value>>& values) {
+  dbf::Record rec = t.blank_record();
+  for (const auto& [name, value] : values) {
+    if (auto* s = std::get_if<std::string>(&value)) rec.set(name, *s);
+    if (auto* d = std::get_if<rt::Decimal>(&value)) rec.set(name, *d);
+    if (auto* dt = std::get_if<rt::Date>(&value)) rec.set(name, *dt);
+  }
+  t.append(rec);
+}
+
+// What the register's delete does: the neighbour after (or before) becomes current.
+void delete_current(dbf::Table& t) {
+  const std::uint32_t gone = t.recno();
+  t.skip(1);
+  std::uint32_t neighbour = t.eof() ? 0 : t.recno();
+  if (neighbour == 0) {
+    t.go_to(gone);
+    t.skip(-1);
+    if (!t.bof() && t.recno() != gone) neighbour = t.recno();
+  }
+  t.go_to(gone);
+  t.mark_deleted();
+  if (neighbour != 0)
+    t.go_to(neighbour);
+  else
+    t.go_top();
+}
+
+void bench(const std::string& dir, int n) {
+  auto& ws = dbf::workspace();
+  ws.close_all();
+  ws.set_hide_deleted(true);
+  dbf::Table& t = ws.open(dir + "\\regpay", "PLT", dbf::Access::ReadWrite);
+  t.go_top();
+  const int rows = static_cast<int>(t.visible_count());
+
+  kit::Window& w = kit::define_window(kit::WindowSpec{.name = "MainWin", .width = 1200, .height = 700});
+  kit::BrowseSpec spec;
+  spec.name = "BrwSP";
+  spec.y = 60;
+  spec.width = 1180;
+  spec.height = 585;
+  spec.alias = "PLT";
+  spec.columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
+                  {"Дата", 80, "D_POR", kit::Align::Centre},
+                  {"Плательщик", 200, "PAYER_", kit::Align::Left},
+                  {"  Получатель", 200, "RECIP_", kit::Align::Left},
+                  {"Сумма  ", 100, "S_POR", kit::Align::Right},
+                  {"Назначение платежа", 500, "NAZNACH_", kit::Align::Left}};
+  auto& brw = w.add<kit::Browse>(spec);
+  ShowWindow(w.hwnd(), SW_SHOW);
+  UpdateWindow(w.hwnd());
+  HWND list = brw.hwnd();
+  SetFocus(list);
+
+  std::printf("%9d orders (%d shown)\n", n, rows);
+  const std::uint32_t spots[] = {1, static_cast<std::uint32_t>(rows), static_cast<std::uint32_t>(rows / 2) + 1};
+  double highlight = timed(list, [&](int i) {
+    t.go_visible(spots[i % 3]);
+    brw.refresh();
+  });
+  double refresh = timed(list, [&](int) { brw.refresh(); });
+  t.go_visible(static_cast<std::uint32_t>(rows / 2) + 1);
+  brw.refresh();
+  UpdateWindow(list);
+  double updown = timed(list, [&](int i) { key(list, i % 2 ? VK_DOWN : VK_UP); });
+  double endhome = timed(list, [&](int i) { key(list, i % 2 ? VK_HOME : VK_END); });
+  if (static_cast<int>(t.visible_position()) != brw.highlighted_row())
+    std::printf("  the table and the highlight part: %u against %d\n", t.visible_position(), brw.highlighted_row());
+  std::printf("  browse: highlight %8.2f ms  refresh %8.2f ms  Up/Down key %8.2f ms  End/Home key %8.2f ms\n",
+              highlight, refresh, updown, endhome);
+  {
+    BareList bare(rows);
+    double clear = timed(bare.list, [&](int) {
+      bare.clear_all();
+      bare.select(rows / 2);
+    });
+    bare.select(rows / 2);
+    double bare_updown = timed(bare.list, [&](int i) { key(bare.list, i % 2 ? VK_DOWN : VK_UP); });
+    double bare_endhome = timed(bare.list, [&](int i) { key(bare.list, i % 2 ? VK_HOME : VK_END); });
+    std::printf("  bare list view: every item's state cleared %8.2f ms  Up/Down key %8.2f ms  End/Home key %8.2f ms\n",
+                clear, bare_updown, bare_endhome);
+  }
+  SetFocus(list);
+
+  // Saving a new order and deleting it, in record order and then in the order of "Номер".
+  auto save_delete = [&](const char* order) {
+    t.go_visible(static_cast<std::uint32_t>(rows / 2) + 1);
+    const auto values = values_of(t);
+    std::vector<double> saves, deletes;
+    for (int i = 0; i < kRuns; ++i) {
+      double t0 = now_ms();
+      save_new(t, values);
+      brw.refresh();
+      UpdateWindow(list);
+      saves.push_back(now_ms() - t0);
+      t0 = now_ms();
+      delete_current(t);
+      brw.refresh();
+      UpdateWindow(list);
+      deletes.push_back(now_ms() - t0);
+    }
+    std::printf("  %-18s save a new order %8.2f ms  delete it %8.2f ms\n", order, median(saves), median(deletes));
+  };
+  save_delete("in record order:");
+
+  // The header clicks: the engine's order alone, and with the refresh as the register's click has it.
+  for (const char* field : {"N_POR", "NAZNACH_"}) {
+    const int runs = n >= 1000000 ? 5 : kRuns;
+    double order = timed(list, [&](int) { t.set_order(field); }, runs);
+    double click = timed(list, [&](int) {
+      t.set_order(field);
+      brw.refresh();
+    }, runs);
+    std::printf("  sort on %-9s order alone %8.2f ms  header click (order and refresh) %8.2f ms\n", field, order,
+                click);
+  }
+  t.set_order("N_POR");
+  brw.refresh();
+  save_delete("in order of N_POR:");
+  w.release();
+  ws.close_all();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: browse_bench <folder> [orders]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const int only = argc >= 3 ? std::atoi(argv[2]) : 0;
+  kit::set_end_hook([](int) {});
+  kit::run([&] {
+    for (int n : {6, 10000, 100000, 1000000}) {
+      if (only && n != only) continue;
+      const std::string dir = folder + "\\" + std::to_string(n);
+      if (!rt::os::exists(dir + "\\regpay.dbf")) continue;
+      bench(dir, n);
+      std::fflush(stdout);
+    }
+  });
+  return 0;
+}
