@@ -11,6 +11,10 @@
 #include "dbf/internal.h"
 #include "rt/failure.h"
 
+#if defined(_WIN32) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dbf::detail {
 
 namespace {
@@ -25,9 +29,20 @@ constexpr std::uint32_t kShiftEntries = 16384;  // entries moved per step when s
 
 // n bytes against n bytes, as unsigned, like memcmp. The memcmp of the Windows C runtime (Wine's
 // among them) goes byte by byte, which made the sort of a long key there several times slower than
-// on Linux: on Windows the bytes are compared eight at a time.
+// on Linux: on Windows the bytes are compared sixteen (SSE2) or eight at a time.
 int compare_bytes(const char* a, const char* b, std::size_t n) {
 #ifdef _WIN32
+#ifdef __SSE2__
+  for (; n >= 16; a += 16, b += 16, n -= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+    if (differ != 0) {
+      int i = __builtin_ctz(differ);
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
+  }
+#endif
   static_assert(std::endian::native == std::endian::little);
   for (; n >= 8; a += 8, b += 8, n -= 8) {
     std::uint64_t x, y;
