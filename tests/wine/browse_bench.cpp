@@ -13,6 +13,7 @@
 // sort of the same keys):
 //   browse_bench.exe <folder> [n]   with the sample tables of n orders in <folder>\<n>\regpay.dbf
 //                                   (only n orders when it is given)
+//   browse_bench.exe keys [rows]    only a bare list view's Up and Down keys, for a profiler
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +260,14 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const int only = argc >= 3 ? std::atoi(argv[2]) : 0;
   kit::set_end_hook([](int) {});
+  if (std::string(argv[1]) == "keys") {
+    // Only the bare list view's own keys, for a profiler: browse_bench keys [rows]
+    const int rows = argc >= 3 ? std::atoi(argv[2]) : 1000000;
+    BareList bare(rows);
+    double updown = timed(bare.list, [&](int i) { key(bare.list, i % 2 ? VK_DOWN : VK_UP); }, 41);
+    std::printf("bare list view of %d rows: Up/Down key %.2f ms\n", rows, updown);
+    return 0;
+  }
   kit::run([&] {
     for (int n : {6, 10000, 100000, 1000000}) {
       if (only && n != only) continue;
