@@ -25,6 +25,7 @@ struct State {
   WorkAreaHook work_area_hook;
   FolderHook folder_hook;
   WindowMessageHook window_message_hook;
+  BeepHook beep_hook;
   Settings settings;
 };
 
@@ -72,8 +73,7 @@ bool pretranslate(MSG& m) {
   if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN && state().settings.enter_moves_focus && c &&
       c->enter_moves_focus()) {
     HWND top = c->window().hwnd();
-    HWND next = GetNextDlgTabItem(top, c->hwnd(), FALSE);
-    if (next) SetFocus(next);
+    focus_as_tab(GetNextDlgTabItem(top, c->hwnd(), FALSE));
     return true;
   }
   if (c && (m.wParam == VK_TAB) && (m.message == WM_KEYDOWN || m.message == WM_CHAR)) {
@@ -215,6 +215,15 @@ WorkAreaHook set_work_area_hook(WorkAreaHook h) {
 WindowMessageHook set_window_message_hook(WindowMessageHook h) {
   return exchange(state().window_message_hook, std::move(h));
 }
+BeepHook set_beep_hook(BeepHook h) { return exchange(state().beep_hook, std::move(h)); }
+
+void beep() {
+  if (state().beep_hook)
+    state().beep_hook();
+  else
+    MessageBeep(MB_OK);
+}
+
 FolderHook set_program_folder_hook(FolderHook h) {
   return exchange(state().folder_hook, std::move(h));
 }

@@ -63,6 +63,11 @@ FolderHook set_program_folder_hook(FolderHook);  // default: the program file's 
 // own). None in the program.
 using WindowMessageHook = std::function<bool(Window& w, UINT msg, WPARAM wp, LPARAM lp)>;
 WindowMessageHook set_window_message_hook(WindowMessageHook);
+using BeepHook = std::function<void()>;
+BeepHook set_beep_hook(BeepHook);  // default: the system's beep
+
+// The system's beep with which an input box refuses a key or a paste.
+void beep();
 
 // The shell's "open" verb on a file or address, with no parameters and no working folder, shown
 // with `show` (a normal window unless told); the result is not examined.

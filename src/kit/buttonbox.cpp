@@ -1,7 +1,9 @@
 #include "kit/buttonbox.h"
 
 #include "kit/app.h"
+#include "kit/text.h"
 #include "kit/window.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -10,20 +12,28 @@ ButtonBox::ButtonBox(Window& window, const ButtonBoxSpec& def) : Control(window,
 }
 
 void ButtonBox::create() {
-  HWND h = create_child(L"EDIT", spec_.text, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-                        spec_.x, spec_.y, spec_.width, spec_.height);
+  HWND h = create_child(L"EDIT", rt::rtrim(spec_.text), WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                        WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width, spec_.height);
   SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
+  guard_code_page(h);
   // The button is a sibling lying over the box's right end; its commands reach this control.
-  button_ = CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_PUSHBUTTON, 0, 0,
-                            0, 0, window().hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  // It stands right after the box among the window's controls, so that Tab reaches it after the
+  // box; the box leaves out of itself the square that the button covers, so that the button,
+  // below it in that order, shows.
+  button_ = CreateWindowExW(0, L"BUTTON", L"...",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+                            window().hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   SetPropW(button_, L"Korvell.Control", this);
   SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
-  SetWindowPos(button_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(button_, h, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowSubclass(h, subclass_proc, 1, reinterpret_cast<DWORD_PTR>(this));
   place_button();
 }
 
 void ButtonBox::place_button() {
+  // Giving the box its region moves it in place, which may report a change of size again.
+  if (placing_) return;
+  placing_ = true;
   // Inside the box's border, at its right end, as high as its text area.
   RECT r{};
   GetWindowRect(hwnd(), &r);
@@ -35,13 +45,39 @@ void ButtonBox::place_button() {
   MoveWindow(button_, r.right - border - size, r.top + border, size, size, TRUE);
   // The text stops short of the button.
   SendMessageW(hwnd(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, size + 2));
+  // The box is all of its rectangle but the button's square.
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HRGN shown = CreateRectRgn(0, 0, w, h);
+  HRGN square = CreateRectRgn(w - border - size, border, w - border, border + size);
+  CombineRgn(shown, shown, square, RGN_DIFF);
+  DeleteObject(square);
+  SetWindowRgn(hwnd(), shown, TRUE);  // the window owns the region from now on
+  placing_ = false;
+}
+
+bool ButtonBox::pretranslate(MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+  if (msg.hwnd == button_) {
+    press_from_button();
+    return true;
+  }
+  // Enter in the box moves on past its own button, as it moves past no other control.
+  if (msg.hwnd == hwnd() && settings().enter_moves_focus) {
+    focus_as_tab(GetNextDlgTabItem(window().hwnd(), button_, FALSE));
+    return true;
+  }
+  return false;
+}
+
+void ButtonBox::press_from_button() {
+  // The handler may open windows of its own; the box has the focus, not the small button.
+  SetFocus(hwnd());
+  press();
 }
 
 bool ButtonBox::on_command(WORD, WORD code) {
   if (code != BN_CLICKED) return false;
-  // The handler may open windows of its own; the box has the focus, not the small button.
-  SetFocus(hwnd());
-  press();
+  press_from_button();
   return true;
 }
 

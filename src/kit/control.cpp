@@ -23,6 +23,12 @@ Control* control_from_hwnd(HWND hwnd) {
   return hwnd ? static_cast<Control*>(GetPropW(hwnd, kProp)) : nullptr;
 }
 
+void focus_as_tab(HWND target) {
+  if (!target) return;
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+  SetFocus(target);
+}
+
 HWND Control::create_child(const wchar_t* cls, std::string_view text, DWORD style, DWORD ex_style,
                            int x, int y, int w, int h) {
   static int next_id = 100;

@@ -92,4 +92,9 @@ class Control {
 // The control a system window belongs to, or nullptr.
 Control* control_from_hwnd(HWND hwnd);
 
+// Gives a control the focus as the dialog manager's Tab does: a box that takes a selection gets
+// its whole text selected, so that what is typed replaces it. Enter moving on, a window opening
+// and the edit boxes' own Tab all arrive this way.
+void focus_as_tab(HWND target);
+
 }  // namespace kit

@@ -1,5 +1,8 @@
 #include "kit/editbox.h"
 
+#include "kit/text.h"
+#include "rt/text.h"
+
 #include "kit/window.h"
 
 namespace kit {
@@ -18,7 +21,8 @@ void EditBox::create() {
   HWND h = create_child(L"EDIT", "", style, WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width,
                         spec_.height);
   SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
-  set_text(spec_.text);
+  guard_code_page(h);
+  set_text(rt::rtrim(spec_.text));  // without trailing blanks, as every box starts
 }
 
 bool EditBox::pretranslate(MSG& msg) {
@@ -26,7 +30,7 @@ bool EditBox::pretranslate(MSG& msg) {
   if (msg.message == WM_CHAR) return true;  // no tab character is typed
   if (msg.message != WM_KEYDOWN) return false;
   const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  if (HWND next = GetNextDlgTabItem(window().hwnd(), hwnd(), back ? TRUE : FALSE)) SetFocus(next);
+  focus_as_tab(GetNextDlgTabItem(window().hwnd(), hwnd(), back ? TRUE : FALSE));
   return true;
 }
 

@@ -1,5 +1,6 @@
 // An edit box of several lines: Enter starts a new line, line breaks are kept as CR LF; at most
-// `limit` characters typed. Either a horizontal scroll bar (lines do not wrap) or a vertical one
+// `limit` characters typed, only characters that code page 1251 holds; it starts with its text
+// without trailing blanks. Either a horizontal scroll bar (lines do not wrap) or a vertical one
 // (long lines wrap), or none.
 #pragma once
 #include "kit/control.h"

@@ -1,5 +1,6 @@
 #include "kit/maskedit.h"
 
+#include "kit/app.h"
 #include "kit/text.h"
 #include "kit/window.h"
 
@@ -97,7 +98,7 @@ void MaskEdit::clear_range(int from, int to) {
   put(text, from);
 }
 
-void MaskEdit::type_char(char ch) {
+bool MaskEdit::type_char(char ch) {
   int from = 0, to = 0;
   selection(from, to);
   int n = static_cast<int>(mask_.size());
@@ -105,19 +106,22 @@ void MaskEdit::type_char(char ch) {
   if (from == to && from < n && !is_input(mask_[static_cast<std::size_t>(from)]) &&
       ch == mask_[static_cast<std::size_t>(from)]) {
     SendMessageW(hwnd(), EM_SETSEL, static_cast<WPARAM>(from + 1), from + 1);
-    return;
+    return true;
   }
   int p = next_input(from);
-  if (p >= n || !accepts(mask_[static_cast<std::size_t>(p)], ch)) return;  // refused: nothing changes
+  if (p >= n || !accepts(mask_[static_cast<std::size_t>(p)], ch)) return false;  // refused: nothing changes
   std::string text = current();
   for (int i = from; i < to && i < n; ++i)
     if (is_input(mask_[static_cast<std::size_t>(i)])) text[static_cast<std::size_t>(i)] = ' ';
   text[static_cast<std::size_t>(p)] = stored(mask_[static_cast<std::size_t>(p)], ch);
   put(text, next_input(p + 1));
+  return true;
 }
 
-void MaskEdit::type_text(std::string_view text) {
-  for (char ch : text) type_char(ch);
+bool MaskEdit::type_text(std::string_view text) {
+  bool all = true;
+  for (char ch : text) all = type_char(ch) && all;
+  return all;
 }
 
 void MaskEdit::focus_and_select() {
@@ -154,7 +158,9 @@ LRESULT CALLBACK MaskEdit::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
         if (w == 0x03 || w == 0x16 || w == 0x18) return DefSubclassProc(h, msg, wp, lp);
         return 0;
       }
-      if (char ch = to_1251(w)) self->type_char(ch);
+      // A character the mask or the code page refuses changes nothing, with the system's beep.
+      char ch = to_1251(w);
+      if (!ch || !self->type_char(ch)) beep();
       return 0;
     }
     case WM_KEYDOWN:
@@ -176,6 +182,10 @@ LRESULT CALLBACK MaskEdit::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
       return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(wide(fit(self->mask_, text)).c_str()));
     }
     case WM_PASTE: {
+      if (!clipboard_in_code_page(h)) {  // refused whole
+        beep();
+        return 0;
+      }
       std::string text = clipboard_text(h);
       int from = 0, to = 0;
       self->selection(from, to);

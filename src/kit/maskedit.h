@@ -3,7 +3,8 @@
 // character stands fixed in its place. The box always holds exactly as many characters as its
 // mask: typing overwrites the next input position (the caret skips the fixed characters),
 // Backspace and Delete blank positions, positions not filled are blanks. Its value is the whole
-// text, the fixed characters included. A "9" position also takes a blank.
+// text, the fixed characters included. A "9" position also takes a blank. A typed character that
+// the mask refuses changes nothing, with the system's beep.
 #pragma once
 #include <string>
 #include <string_view>
@@ -45,8 +46,8 @@ class MaskEdit : public Control {
   static LRESULT CALLBACK subclass_proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   std::string current() const;
   void put(const std::string& text, int caret);
-  void type_char(char ch);
-  void type_text(std::string_view text);
+  bool type_char(char ch);  // false: refused, nothing changed
+  bool type_text(std::string_view text);
   void clear_range(int from, int to);  // input positions in [from, to) become blanks
   void selection(int& from, int& to) const;
   int next_input(int pos) const;  // the first input position at or after pos, or the length

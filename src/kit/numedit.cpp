@@ -1,9 +1,25 @@
 #include "kit/numedit.h"
 
+#include <algorithm>
+
+#include "kit/app.h"
 #include "kit/text.h"
 #include "kit/window.h"
 
 namespace kit {
+
+namespace {
+
+std::size_t whole_digits(std::string_view t) {
+  std::size_t n = 0;
+  for (char c : t) {
+    if (c == '.') break;
+    if (c >= '0' && c <= '9') ++n;
+  }
+  return n;
+}
+
+}  // namespace
 
 NumericBox::NumericBox(Window& window, const NumericBoxSpec& def)
     : Control(window, def.name), spec_(def) {
@@ -15,12 +31,18 @@ NumericBox::NumericBox(Window& window, const NumericBoxSpec& def)
   if (point != std::string::npos)
     for (char c : def.mask.substr(point + 1))
       if (c == '9') ++decimals_;
+  take_width_of(spec_.value.rescaled(decimals_).text(decimals_));
 }
 
 void NumericBox::create() {
-  HWND h = create_child(L"EDIT", spec_.value.text(decimals_), WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_RIGHT,
-                        WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width, spec_.height);
+  HWND h = create_child(L"EDIT", spec_.value.rescaled(decimals_).text(decimals_),
+                        WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_RIGHT, WS_EX_CLIENTEDGE, spec_.x, spec_.y,
+                        spec_.width, spec_.height);
   SetWindowSubclass(h, subclass_proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void NumericBox::take_width_of(std::string_view shown) {
+  whole_cap_ = std::max(int_digits_, static_cast<int>(whole_digits(shown)));
 }
 
 bool NumericBox::admissible(std::string_view t) const {
@@ -36,7 +58,7 @@ bool NumericBox::admissible(std::string_view t) const {
       return false;
     }
   }
-  return before <= int_digits_ && after <= decimals_;
+  return before <= whole_cap_ && after <= decimals_;
 }
 
 rt::Decimal NumericBox::number() const {
@@ -65,15 +87,78 @@ void NumericBox::focus_and_select() {
   SendMessageW(hwnd(), EM_SETSEL, 0, -1);
 }
 
-void NumericBox::replace_selection(std::string_view with) {
+void NumericBox::selection(std::size_t& from, std::size_t& to) const {
   DWORD a = 0, b = 0;
   SendMessageW(hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-  std::string t = text();
-  std::string candidate = t.substr(0, a) + std::string(with) + t.substr(b);
-  if (!admissible(candidate)) return;  // refused: nothing changes
+  from = std::min<std::size_t>(a, b);
+  to = std::max<std::size_t>(a, b);
+}
+
+bool NumericBox::commit(std::string candidate, std::size_t caret) {
+  // A calculator shows no leading zeros: "05" is 5, "0" and "0.5" stay.
+  std::size_t whole_end = std::min(candidate.find('.'), candidate.size());
+  std::size_t zeros = 0;
+  while (zeros + 1 < whole_end && candidate[zeros] == '0') ++zeros;
+  candidate.erase(0, zeros);
+  caret -= std::min(caret, zeros);
+  if (!admissible(candidate)) return false;
   DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(candidate).c_str()));
-  auto caret = static_cast<WPARAM>(a + with.size());
   SendMessageW(hwnd(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
+  return true;
+}
+
+bool NumericBox::replace_selection(std::string_view with) {
+  std::size_t a = 0, b = 0;
+  selection(a, b);
+  std::string t = text();
+  a = std::min(a, t.size());
+  b = std::min(b, t.size());
+  return commit(t.substr(0, a) + std::string(with) + t.substr(b), a + with.size());
+}
+
+void NumericBox::type_digit(char digit) {
+  std::size_t a = 0, b = 0;
+  selection(a, b);
+  std::string t = text();
+  const std::size_t point = t.find('.');
+  // The decimals all typed: a digit typed among them takes the place of the next one.
+  if (a == b && point != std::string::npos && a > point && a < t.size() &&
+      static_cast<int>(t.size() - point - 1) >= decimals_)
+    SendMessageW(hwnd(), EM_SETSEL, a, static_cast<LPARAM>(a + 1));
+  if (!replace_selection(std::string_view(&digit, 1))) beep();
+}
+
+void NumericBox::type_point() {
+  std::size_t a = 0, b = 0;
+  selection(a, b);
+  std::string t = text();
+  const std::size_t point = t.find('.');
+  if (decimals_ > 0 && point != std::string::npos && !(point >= a && point < b)) {
+    // The point is there already: the decimals come next, selected to be typed over.
+    SendMessageW(hwnd(), EM_SETSEL, point + 1, static_cast<LPARAM>(t.size()));
+    return;
+  }
+  if (!replace_selection(".")) beep();
+}
+
+void NumericBox::erase(bool backward) {
+  std::size_t a = 0, b = 0;
+  selection(a, b);
+  std::string t = text();
+  if (a == b) {
+    if (backward ? a == 0 : a >= t.size()) return;  // nothing there to erase
+    std::size_t at = backward ? a - 1 : a;
+    // The point with decimals after it is stepped over: erasing it would multiply the number.
+    if (t[at] == '.' && at + 1 < t.size()) {
+      std::size_t caret = backward ? at : at + 1;
+      SendMessageW(hwnd(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
+      return;
+    }
+    a = at;
+    b = at + 1;
+  }
+  std::string candidate = t.substr(0, a) + t.substr(b);
+  if (!commit(candidate, a)) beep();
 }
 
 LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
@@ -82,50 +167,62 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
     case WM_CHAR: {
       auto w = static_cast<wchar_t>(wp);
       if (w == L'\b') {
-        DWORD a = 0, b = 0;
-        SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-        if (a == b && a > 0) SendMessageW(h, EM_SETSEL, a - 1, b);
-        self->replace_selection("");
+        self->erase(true);
         return 0;
       }
       if (w == 0x03 || w == 0x16 || w == 0x18) return DefSubclassProc(h, msg, wp, lp);
-      if (w == L',') w = L'.';
-      if ((w >= L'0' && w <= L'9') || w == L'.') {
-        char c = static_cast<char>(w);
-        self->replace_selection(std::string_view(&c, 1));
-      }
+      if (w < 0x20) return 0;  // other control keys type nothing
+      if (w >= L'0' && w <= L'9')
+        self->type_digit(static_cast<char>(w));
+      else if (w == L'.' || w == L',')
+        self->type_point();
+      else
+        beep();
       return 0;
     }
     case WM_KEYDOWN:
       if (wp == VK_DELETE) {
-        DWORD a = 0, b = 0;
-        SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-        if (a == b) SendMessageW(h, EM_SETSEL, a, b + 1);
-        self->replace_selection("");
+        self->erase(false);
         return 0;
       }
       break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A click into the box from elsewhere selects the number, as a key does; a click into the
+      // box that has the focus places the caret.
+      if (GetFocus() != h) {
+        SetFocus(h);
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS: {
+      LRESULT r = DefSubclassProc(h, msg, wp, lp);
+      SendMessageW(h, EM_SETSEL, 0, -1);
+      return r;
+    }
     case WM_PASTE: {
-      std::string t = clipboard_text(h);
+      std::string t = clipboard_in_code_page(h) ? clipboard_text(h) : std::string("?");
       for (char& c : t)
         if (c == ',') c = '.';
-      self->replace_selection(t);
+      if (!self->replace_selection(t)) beep();  // refused whole
       return 0;
     }
     case WM_CUT:
       SendMessageW(h, WM_COPY, 0, 0);
       [[fallthrough]];
     case WM_CLEAR:
-      self->replace_selection("");
+      if (!self->replace_selection("")) beep();
       return 0;
     case WM_UNDO:
     case EM_UNDO:
       return 0;
     case WM_SETTEXT: {
-      // A text set from outside is shown as the number it spells, with the mask's decimals.
+      // A text set from outside is shown as the number it spells, with the mask's decimals; a
+      // number wider than the mask stays editable.
       std::string t = narrow(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
       auto d = rt::Decimal::parse(t);
       std::string shown = (d ? *d : rt::Decimal()).rescaled(self->decimals_).text(self->decimals_);
+      self->take_width_of(shown);
       return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(wide(shown).c_str()));
     }
     case WM_KILLFOCUS:

@@ -1,6 +1,15 @@
 // A numeric box with a numeric mask ("99.9", "99999999.99"): it takes digits and one decimal
 // point, no more integer digits and decimals than the mask has nines before and after its
 // point; it shows its number with the mask's decimals and yields that number.
+//
+// It takes a number as a calculator does. When it gets the focus, by a click or by a key, its
+// whole text is selected, so the first digit typed replaces the number; digits then fill the
+// whole part until the point is typed (a point already there takes the caret past it, with the
+// decimals selected), then the decimals; leading zeros go. Backspace and Delete edit the digits;
+// they step over the point rather than join the decimals to the whole part. A key or a paste the
+// mask cannot take changes nothing, with the system's beep. A number given to the box that has
+// more whole digits than the mask (one stored before) stays editable digit by digit: the box
+// takes as many whole digits as that number has.
 #pragma once
 #include "kit/control.h"
 #include "rt/decimal.h"
@@ -28,16 +37,25 @@ class NumericBox : public Control {
   void focus_and_select() override;
   int integer_digits() const { return int_digits_; }
   int decimals() const { return decimals_; }
-  // Whether a text may stand in a box of this mask while it is typed.
+  // Whether a text may stand in the box while it is typed.
   bool admissible(std::string_view text) const;
 
  private:
   static LRESULT CALLBACK subclass_proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-  void replace_selection(std::string_view with);
+  void selection(std::size_t& from, std::size_t& to) const;
+  // Puts `candidate` in place with the caret at `caret` (leading zeros dropped); false, with
+  // nothing changed, when the box cannot hold it.
+  bool commit(std::string candidate, std::size_t caret);
+  bool replace_selection(std::string_view with);
+  void type_digit(char digit);
+  void type_point();
+  void erase(bool backward);
+  void take_width_of(std::string_view shown);
   void reformat();
 
   NumericBoxSpec spec_;
   int int_digits_ = 0, decimals_ = 0;
+  int whole_cap_ = 0;  // whole digits the box takes: the mask's, or those of a wider number given
 };
 
 }  // namespace kit

@@ -12,4 +12,14 @@ std::string narrow(std::wstring_view utf16);
 // The clipboard's text as Windows-1251, or empty when it holds none. `owner` is the window asking.
 std::string clipboard_text(void* owner);
 
+// Whether code page 1251 holds the character (the tables store nothing else).
+bool in_code_page(wchar_t ch);
+// Whether every character of the clipboard's text is one that code page 1251 holds.
+bool clipboard_in_code_page(void* owner);
+
+// Makes an edit control refuse, with the system's beep, a typed character that code page 1251
+// cannot hold, and a paste that holds any such character (whole, so that nothing changes behind
+// the user's back). The program's plain text boxes and edit boxes take this guard.
+void guard_code_page(void* edit);
+
 }  // namespace kit

@@ -1,6 +1,7 @@
 // A one-line text box: the text exactly as typed (trailing blanks included), at most `limit`
-// characters typed; optionally a password box that shows every character as a dot, and optionally
-// without a border.
+// characters typed, only characters that code page 1251 holds; optionally a password box that
+// shows every character as a dot, and optionally without a border. It starts with its text
+// without trailing blanks.
 #pragma once
 #include <functional>
 

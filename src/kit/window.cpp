@@ -246,7 +246,7 @@ void Window::activate() {
   if (!focus || focus == hwnd_ || !IsChild(hwnd_, focus)) {
     for (Control* c : order_) {
       if (GetWindowLongW(c->hwnd(), GWL_STYLE) & WS_TABSTOP) {
-        SetFocus(c->hwnd());
+        focus_as_tab(c->hwnd());
         break;
       }
     }

@@ -99,9 +99,10 @@ Opening opening(int nMode) {
     o.sum = plt.get_number("S_POR");
   }
   o.status = plt.get_text("ST_N");
+  // Without the padding blanks, which would make the labels' word wrap break a name early.
   for (int i = 0; i < 7; ++i) {
-    o.payer[i] = ws.get("PAYER").get_text(kPartyFields[i]);
-    o.recip[i] = ws.get("RECIP").get_text(kPartyFields[i]);
+    o.payer[i] = rt::rtrim(ws.get("PAYER").get_text(kPartyFields[i]));
+    o.recip[i] = rt::rtrim(ws.get("RECIP").get_text(kPartyFields[i]));
   }
   o.vid_op = text("VID_OP");
   o.naz_pl = text("NAZ_PL");

@@ -48,7 +48,8 @@ void PLTSAVE(int nMode) {
   auto text = [&](const char* name) { return w.control(name).text(); };
 
   // 1. The checks, in this order; the first that fails keeps the window open as it is.
-  if (rt::alltrim(text("txtNPor")).empty()) return say("Отсутствует номер поручения.");
+  // The number as it will be stored: one of tabs or line breaks is no number either.
+  if (rt::trim_text(text("txtNPor")).empty()) return say("Отсутствует номер поручения.");
   const rt::Decimal sum = w.get<kit::NumericBox>("txtSPor").number();
   if (sum.is_zero()) return say("Отсутствует сумма платежа.");
   if (!party_present(text("lblPayer"), "PAYER")) return say("Отсутствует плательщик.");

@@ -124,8 +124,9 @@ void ORGTOPLT(const std::string& cAlias) {
   kit::Window* plt = kit::find_window("WinPlt");
   if (!plt) return;
   dbf::Table& t = dbf::workspace().get(cAlias);
+  // Without the padding blanks, which would make the labels' word wrap break a name early.
   for (const PartyLabel& l : kPartyLabels)
-    plt->control(cAlias == "PAYER" ? l.payer : l.recip).set_text(t.get_text(l.field));
+    plt->control(cAlias == "PAYER" ? l.payer : l.recip).set_text(rt::rtrim(t.get_text(l.field)));
 }
 
 std::optional<std::string> CREATEIDORG(const std::string& cAlias) {

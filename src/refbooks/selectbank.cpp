@@ -9,6 +9,7 @@
 #include "rt/failure.h"
 #include "rt/text.h"
 #include "common/globals.h"
+#include "ui/msgmy.h"
 #include "ui/winfuncs.h"
 
 namespace {
@@ -69,9 +70,17 @@ void BANKCLICK(const std::string& cTown) {
   if (g_chooser && row >= 1 && row <= static_cast<int>(g_chooser->ABANK.size())) {
     const refbooks::BankRow& bank = g_chooser->ABANK[static_cast<std::size_t>(row - 1)];
     kit::Window& dlg = kit::window("WinInPut");
-    dlg.control("Control_07").set_text(rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown));
-    dlg.control("Control_08").set_text(bank.bik);
-    dlg.control("Control_09").set_text(bank.account);
+    // Each row takes no more than its field holds (the editor caps the row at that width), so
+    // the row shows exactly what will be stored.
+    auto write = [&dlg](const char* row, std::string text) {
+      kit::Control& c = dlg.control(row);
+      const auto holds = static_cast<std::size_t>(SendMessageW(c.hwnd(), EM_GETLIMITTEXT, 0, 0));
+      if (holds > 0 && text.size() > holds) text.resize(holds);
+      c.set_text(text);
+    };
+    write("Control_07", rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown));
+    write("Control_08", bank.bik);
+    write("Control_09", bank.account);
   }
   w.release();
 }
@@ -84,8 +93,17 @@ std::optional<std::string> SELECTBANK() {
   // 1. The current table, made current again when the chooser has closed.
   dbf::Table* current = ws.current();
   const std::string current_alias = current ? current->alias() : std::string();
-  // 2. The directory, read-only, always from the current data.
-  dbf::Table& banks = ws.open(PATHDATA + "banks", "BANKS", dbf::Access::ReadOnly);
+  // 2. The directory, read-only, always from the current data. A directory that cannot be opened
+  // is reported, and the editor stays open with what was typed.
+  dbf::Table* opened = nullptr;
+  try {
+    opened = &ws.open(PATHDATA + "banks", "BANKS", dbf::Access::ReadOnly);
+  } catch (const std::exception&) {
+    if (!current_alias.empty() && ws.find(current_alias)) ws.select(current_alias);
+    MSGMY(CNAMEAPP, "Не удается открыть справочник банков\r\n" + PATHDATA + "banks.dbf", std::nullopt, 0);
+    return std::nullopt;
+  }
+  dbf::Table& banks = *opened;
   struct Restore {
     dbf::Workspace& ws;
     const std::string& alias;

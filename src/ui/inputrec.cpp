@@ -206,18 +206,20 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
                                              .width = scaled(290 * s), .text = text_of(init)});
         advance = 50;
         break;
+      // Tab and Shift+Tab leave an edit box as they leave every other row, typing no tab: the tab
+      // order runs through every row and then the buttons.
       case RowKind::ShortEdit:
         label(scaled(290 * s), 20);
         w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
                                              .height = 40, .text = text_of(init), .limit = 64738,
-                                             .scroll = kit::EditScroll::Horizontal});
+                                             .scroll = kit::EditScroll::Horizontal, .tab_moves_focus = true});
         advance = 70;
         break;
       case RowKind::LongEdit:
         label(scaled(290 * s), 20);
         w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
                                              .height = 90, .text = text_of(init), .limit = std::get<int>(format),
-                                             .scroll = kit::EditScroll::Vertical});
+                                             .scroll = kit::EditScroll::Vertical, .tab_moves_focus = true});
         advance = 114;
         break;
       case RowKind::Time:

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Reads the order tables that the order window's tests saved, with dbfread, and compares the
-stored record with what the tests typed.
+"""Reads the tables that the Windows tests saved (the order window's, the editors'), with
+dbfread, and compares one stored record of each with what the tests typed.
 
   check_orders.py FOLDER
 
-FOLDER holds NAME.dbf (a copy of regpay.dbf after the run) and NAME.expected: a line
+FOLDER holds NAME.dbf (a copy of a table after the run) and NAME.expected: a line
 "RECNO<TAB>n", optionally "COUNT<TAB>n" (the records that dbfread finds: none past the header's
 count), then one line "FIELD<TAB>value" per field, UTF-8, with \\r, \\n and \\\\ escaped;
 character values without their trailing blanks, dates as dd.mm.yyyy (empty: the empty date),

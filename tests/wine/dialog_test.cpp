@@ -434,7 +434,8 @@ TEST_F(DialogTest, OrganisationEditorAtScaleTwoAndTheBankRowsButton) {
         EXPECT_EQ(place(w, "Control_07"), (Place{40, 235, 580, 24}));
         EXPECT_EQ(place(w, "BUTTON_1"), (Place{420, 340, 110, 25}));
         EXPECT_EQ(place(w, "BUTTON_2"), (Place{535, 340, 110, 25}));
-        EXPECT_EQ(w.control("Control_07").text(), "ПАО Старый банк  ");  // trailing blanks shown
+        // A start value shows without its trailing blanks (the table pads it again when stored).
+        EXPECT_EQ(w.control("Control_07").text(), "ПАО Старый банк");
         harness::screenshot(w.hwnd(), "inputrec-orgedit");
         PostMessageW(w.get<kit::ButtonBox>("Control_07").button(), BM_CLICK, 0, 0);
   });
@@ -479,7 +480,7 @@ TEST_F(DialogTest, ARowsButtonHandlerSetsItsRowOnlyWhenItReturnsAText) {
     std::string expected;
   };
   const Case cases[] = {
-      {"no value, nothing written", [] { return std::nullopt; }, "прежний текст "},
+      {"no value, nothing written", [] { return std::nullopt; }, "прежний текст"},  // started without the blank
       {"no value, own row written",
        [] {
          kit::control("WinInPut", "Control_02").set_text("записано  ");
@@ -674,7 +675,7 @@ TEST_F(DialogTest, EveryRowKindItsPlaceAtScaleOneAndAHalfAndItsAnswer) {
   EXPECT_EQ(std::get<Date>(answers[2]), Date::from_ymd(2024, 5, 6));
   EXPECT_EQ(std::get<Decimal>(answers[3]), Decimal::integer(1));
   EXPECT_EQ(std::get<Decimal>(answers[4]), Decimal(72, 1));
-  EXPECT_EQ(text_of(answers[5]), "abc  d");
+  EXPECT_EQ(text_of(answers[5]), "abcd") << "the start value shows without its trailing blanks";
   EXPECT_EQ(text_of(answers[6]), "широкий");
   EXPECT_EQ(text_of(answers[7]), "a\r\nb");
   EXPECT_EQ(text_of(answers[8]), "");

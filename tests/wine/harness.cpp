@@ -1,5 +1,8 @@
 #include "harness.h"
 
+#include <cstring>
+
+#include "kit/window.h"
 #include "rt/text.h"
 
 namespace harness {
@@ -40,6 +43,92 @@ void remove_tree(const std::wstring& path) {
   RemoveDirectoryW(path.c_str());
 }
 }  // namespace
+
+namespace {
+
+void post_key(UINT vk) {
+  HWND f = GetFocus();
+  PostMessageW(f, WM_KEYDOWN, vk, 1);
+  PostMessageW(f, WM_KEYUP, vk, 0xC0000001);
+}
+
+void hold_shift(bool down) {
+  BYTE state[256];
+  GetKeyboardState(state);
+  state[VK_SHIFT] = down ? 0x80 : 0;
+  state[VK_LSHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(state);
+}
+
+}  // namespace
+
+std::vector<kit::script::WindowStep> keys(std::string_view spec) {
+  std::vector<kit::script::WindowStep> steps;
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    if (spec[i] == '{') {
+      std::size_t end = spec.find('}', i);
+      std::string name(spec.substr(i + 1, end - i - 1));
+      i = end + 1;
+      if (name == "S-Tab") {
+        steps.push_back([](kit::Window&) {
+          hold_shift(true);
+          post_key(VK_TAB);
+        });
+        steps.push_back([](kit::Window&) { hold_shift(false); });
+        continue;
+      }
+      if (name == "BS" || name == "Paste") {
+        const wchar_t ch = name == "BS" ? L'\b' : 0x16;
+        steps.push_back([ch](kit::Window&) { PostMessageW(GetFocus(), WM_CHAR, ch, 1); });
+        continue;
+      }
+      UINT vk = name == "Enter" ? VK_RETURN : name == "Tab" ? VK_TAB : name == "Del" ? VK_DELETE
+              : name == "Home"  ? VK_HOME   : name == "End" ? VK_END : 0;
+      EXPECT_NE(vk, 0u) << "no key " << name;
+      steps.push_back([vk](kit::Window&) { post_key(vk); });
+      continue;
+    }
+    std::size_t end = std::min(spec.find('{', i), spec.size());
+    steps.push_back(typing(kit::wide(spec.substr(i, end - i))));
+    i = end;
+  }
+  return steps;
+}
+
+kit::script::WindowStep typing(std::wstring text) {
+  return [text](kit::Window&) {
+    for (wchar_t ch : text) PostMessageW(GetFocus(), WM_CHAR, ch, 1);
+  };
+}
+
+std::vector<kit::script::WindowStep> steps(std::vector<std::vector<kit::script::WindowStep>> parts) {
+  std::vector<kit::script::WindowStep> all;
+  for (auto& p : parts)
+    for (auto& s : p) all.push_back(std::move(s));
+  return all;
+}
+
+void click(HWND control, int x, int y) {
+  PostMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void set_clipboard(HWND owner, const std::wstring& w) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(mem), w.c_str(), (w.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(mem);
+  SetClipboardData(CF_UNICODETEXT, mem);
+  CloseClipboard();
+}
+
+Beeps::Beeps() {
+  kit::set_beep_hook([count = count_] { ++*count; });
+}
+Beeps::~Beeps() { kit::set_beep_hook({}); }
 
 std::string scratch_folder(const std::string& name) {
   wchar_t tmp[MAX_PATH];

@@ -4,7 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/kit.h"
@@ -21,6 +23,32 @@ class KitTest : public ::testing::Test {
 
   std::vector<int> ends;            // exit codes passed to the end of the run
   std::vector<std::string> opened;  // files handed to the shell's "open" verb
+};
+
+// Keys as the user presses them, as steps for kit::script::sequence: each goes through the
+// window's message loop (and so through the kit's handling of Enter and Tab) to the control that
+// has the focus when its turn comes. Text (Windows-1251) is typed as WM_CHAR; "{Enter}", "{Tab}",
+// "{S-Tab}" (with Shift held), "{BS}", "{Del}", "{Home}", "{End}" are keys, "{Paste}" is Ctrl+V.
+// What a key causes has been handled when the step after the last one runs.
+std::vector<kit::script::WindowStep> keys(std::string_view spec);
+// Characters of any kind (UTF-16), typed the same way.
+kit::script::WindowStep typing(std::wstring text);
+// Steps one after another: keys(...) of several parts, checks between them.
+std::vector<kit::script::WindowStep> steps(std::vector<std::vector<kit::script::WindowStep>> parts);
+// A click of the left mouse button at (x, y) of a control's client area, through the loop.
+void click(HWND control, int x, int y);
+// Puts a text (Windows-1251; or UTF-16 for characters beyond the code page) on the clipboard.
+void set_clipboard(HWND owner, const std::wstring& text);
+
+// Counts the kit's beeps (a refused key or paste) while it lives.
+class Beeps {
+ public:
+  Beeps();
+  ~Beeps();
+  int count() const { return *count_; }
+
+ private:
+  std::shared_ptr<int> count_ = std::make_shared<int>(0);
 };
 
 // A new empty folder under the system's temporary folder (Windows path, no trailing "\").

@@ -72,7 +72,7 @@ void pick(kit::Window& w, const char* alias, std::uint32_t recno) {
   dbf::Table& t = dbf::workspace().get(alias);
   t.go_to(recno);
   const char* const* labels = std::string(alias) == "PAYER" ? kPayerLabels : kRecipLabels;
-  for (int i = 0; i < 7; ++i) w.control(labels[i]).set_text(t.get_text(kPartyFields[i]));
+  for (int i = 0; i < 7; ++i) w.control(labels[i]).set_text(rt::rtrim(t.get_text(kPartyFields[i])));
 }
 
 std::vector<std::string> party_labels(kit::Window& w, const char* const* labels) {
@@ -80,9 +80,10 @@ std::vector<std::string> party_labels(kit::Window& w, const char* const* labels)
   for (int i = 0; i < 7; ++i) out.push_back(w.control(labels[i]).text());
   return out;
 }
+// The seven fields as the labels show them: without their padding blanks.
 std::vector<std::string> party_fields(const char* alias) {
   std::vector<std::string> out;
-  for (const char* f : kPartyFields) out.push_back(dbf::workspace().get(alias).get_text(f));
+  for (const char* f : kPartyFields) out.push_back(rt::rtrim(dbf::workspace().get(alias).get_text(f)));
   return out;
 }
 
@@ -1306,4 +1307,244 @@ TEST_F(OrderTest, OnAFullDiskTheOrderIsNotSavedTheTableStaysWholeAndTheRunGoesOn
   keep_table(regpay(), "disk-full-saved");
   write_expectations("disk-full-saved", 7,
                      {{"COUNT", "7"}, {"N_POR", "19"}, {"S_POR", "2500.50"}, {"NAZNACH_", "Оплата за январь"}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// What is typed is what is stored: keys go through the window's own message loop, as the
+// keyboard sends them, and the order table is read back.
+
+using harness::keys;
+
+TEST_F(OrderTest, EnterAndTheOpeningSelectTheWholeBoxSoWhatIsTypedReplacesIt) {
+  when_active("WinPlt", [](kit::Window& w) {
+    EXPECT_EQ(focus_name(), "txtNPor") << "the window opens in the number";
+    EXPECT_EQ(w.control("txtNPor").text(), "1");
+    kit::script::sequence(
+        w, harness::steps({
+               keys("7{Enter}{Enter}{Enter}{Enter}"),
+               {[](kit::Window& w) {
+                 EXPECT_EQ(w.control("txtNPor").text(), "7") << "not 71";
+                 EXPECT_EQ(focus_name(), "txtSPor");
+               }},
+               keys("16000"),
+               {[](kit::Window& w) {
+                 EXPECT_EQ(w.control("txtSPor").text(), "16000") << "not 16015234.00";
+                 w.control("txtNPER").set_focus();
+               }},
+               keys("{Enter}123"),
+               {[](kit::Window& w) {
+                 EXPECT_EQ(focus_name(), "txtNDOK");
+                 EXPECT_EQ(w.control("txtNDOK").text(), "123") << "not 1230";
+                 press(w.control("cmdSave"));
+               }},
+           }));
+  });
+  run_main({[](kit::Window& w) {
+              EXPECT_EQ(dbf::workspace().get("PLT").recno(), 1u);
+              kit::script::choose_menu(w, "Men22");
+            },
+            [](kit::Window&) {}});
+  Record r = read_record(regpay(), 1);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"N_POR", "7"}, {"S_POR", "16000.00"}, {"N_DOK", "123"}};
+  for (const auto& [field, value] : expected) EXPECT_EQ(rt::rtrim(r[field]), value) << field;
+  keep_table(regpay(), "enter-selects");
+  write_expectations("enter-selects", 1, expected);
+}
+
+TEST_F(OrderTest, TheSumBoxTakesANumberAsACalculatorDoes) {
+  // Order 1 holds a sum wider than the box's mask, as the table's N15.2 allows; it is opened and
+  // edited digit by digit. Every other case is a copy of the highlighted order (the sum starts at
+  // 0.00), each saved as a new order.
+  edit_table("regpay.dbf", [](dbf::Table& t) {
+    t.go_to(1);
+    t.put("S_POR", *Decimal::parse("123456789012.00"));
+  });
+  struct Case {
+    const char* arrive;  // how the focus reaches the sum box: "click", "Tab", "Enter"
+    const char* keys;
+    const char* stored;
+    int beeps;  // keys refused
+  };
+  const std::vector<Case> cases = {
+      {"Tab", "{End}{BS}{BS}{BS}{BS}78", "123456789017.00", 1},  // order 1 itself
+      {"click", "1500", "1500.00", 0},
+      {"Tab", "1234.5", "1234.50", 0},
+      {"Enter", "0.5", "0.50", 0},
+      {"click", "{BS}{BS}{BS}18", "18.00", 0},
+      {"Enter", "12,75", "12.75", 0},
+      {"Tab", "123456789", "12345678.00", 1},
+      {"Enter", "5.678", "5.67", 1},
+      {"click", "40.{BS}{BS}9", "49.00", 0},
+      {"Tab", "8.1.2", "8.20", 0},  // the point typed again: the decimals are typed over
+      {"click", "007", "7.00", 0},
+      {"Enter", "x", "0.00", 1},  // nothing but the refused key: the copy's zero
+  };
+  harness::Beeps beeps;
+  std::vector<std::string> shown(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case c = cases[i];
+    when_active("WinPlt", [c, i, &beeps, &shown](kit::Window& w) {
+      const int before = beeps.count();
+      std::vector<std::vector<kit::script::WindowStep>> parts;
+      if (i > 0) parts.push_back(keys("N" + std::to_string(i)));  // the copy's number
+      parts.push_back({[c](kit::Window& w) {
+        auto& sum = w.control("txtSPor");
+        if (std::string(c.arrive) == "click") {
+          harness::click(sum.hwnd(), 8, 12);  // into the left part of the box
+        } else {
+          w.control("txtK").set_focus();
+          key(GetFocus(), std::string(c.arrive) == "Tab" ? VK_TAB : VK_RETURN);
+        }
+      }});
+      parts.push_back({[](kit::Window&) { EXPECT_EQ(focus_name(), "txtSPor"); }});
+      parts.push_back(keys(c.keys));
+      parts.push_back({[c, i, before, &beeps, &shown](kit::Window& w) {
+        shown[i] = w.control("txtSPor").text();
+        EXPECT_EQ(beeps.count() - before, c.beeps) << c.arrive << " " << c.keys;
+        // A zero sum is refused: the copy's case with nothing typed is cancelled instead.
+        press(w.control(std::string(c.stored) == "0.00" ? "cmdClose" : "cmdSave"));
+      }});
+      kit::script::sequence(w, harness::steps(std::move(parts)));
+    });
+  }
+  std::vector<kit::script::WindowStep> main_steps = {
+      [](kit::Window& w) { kit::script::choose_menu(w, "Men22"); }};
+  for (std::size_t i = 1; i < cases.size(); ++i)
+    main_steps.push_back([](kit::Window& w) { kit::script::choose_menu(w, "Men24"); });
+  main_steps.push_back([](kit::Window&) {});
+  run_main(main_steps);
+
+  ASSERT_EQ(record_count(regpay()), 6u + cases.size() - 2);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.arrive) + " " + c.keys + " (shown " + shown[i] + ")");
+    if (std::string(c.stored) == "0.00") continue;
+    const std::uint32_t recno = i == 0 ? 1 : static_cast<std::uint32_t>(6 + i);
+    Record r = read_record(regpay(), recno);
+    EXPECT_EQ(r["S_POR"], c.stored);
+    const std::string name = "sum-typed-" + std::to_string(i);
+    keep_table(regpay(), name);
+    write_expectations(name, recno, {{"S_POR", c.stored}});
+  }
+}
+
+TEST_F(OrderTest, PartyLabelsShowTheirFieldsWithoutPaddingSoATwoLineNameShowsWhole) {
+  const std::string name =
+      "Федеральное государственное автономное учреждение \"Уральский федеральный университет\"";
+  edit_table("payer.dbf", [&](dbf::Table& t) {
+    t.go_to(1);
+    t.put("NAME_F", name);
+  });
+  when_active("WinPlt", [&](kit::Window& w) {
+    EXPECT_EQ(party_labels(w, kPayerLabels), party_fields("PAYER"));
+    EXPECT_EQ(party_labels(w, kRecipLabels), party_fields("RECIP"));
+    auto& label = w.control("lblPayer");
+    EXPECT_EQ(label.text(), name);
+    // Word-wrapped in the label's font and width, the name takes the two lines the label has.
+    HDC dc = GetDC(label.hwnd());
+    HGDIOBJ old = SelectObject(dc, label.font());
+    RECT r{0, 0, label.width(), 0};
+    std::wstring text = kit::wide(label.text());
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label.hwnd(), dc);
+    EXPECT_GT(r.bottom, 16) << "two lines";
+    EXPECT_LE(r.bottom, label.height()) << "no word beyond the label";
+    harness::screenshot(w.hwnd(), "order-two-line-payer");
+    press(w.control("cmdClose"));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); }, [](kit::Window&) {}});
+}
+
+TEST_F(OrderTest, CharactersCodePage1251CannotHoldAreRefusedTypedOrPastedAndTheRestIsStored) {
+  struct Case {
+    const char* box;
+    std::wstring text;
+    bool pasted;
+    std::string holds;  // what the box then holds (Windows-1251)
+    int beeps;
+  };
+  const std::vector<Case> cases = {
+      {"txtNPor", L"\u00DC\u2116\u2264\u03A9\u2212", false, "№", 4},
+      {"txtNPor", L"\u03A91", true, "№", 1},  // one character refused: the paste is refused whole
+      {"editCom", L"M\u00FCller \u2014 5 \u20AC \u2264 10 \u03A9 \u22121 \u00BD \u00ABok\u00BB", false,
+       "Mller — 5 €  10  1  «ok»", 5},
+      {"editCom", L" \u00BD", true, "Mller — 5 €  10  1  «ok»", 1},
+      {"editCom", L" \u2014 \u0451 \u2116", true, "Mller — 5 €  10  1  «ok» — ё №", 0},
+      {"txtNDOK", L"\u0451\U0001F600\u0401", false, "ёЁ", 1},  // a character beyond the plane
+      {"txtNPER", L"\u03A9\u0436\u0434", false, "ЖД.  .    ", 1},  // a mask box, too
+  };
+  harness::Beeps beeps;
+  when_active("WinPlt", [&](kit::Window& w) {
+    std::vector<kit::script::WindowStep> all;
+    for (const Case& c : cases) {
+      auto before = std::make_shared<int>(0);
+      all.push_back([c, before, &beeps](kit::Window& w) {
+        *before = beeps.count();
+        auto& box = w.control(c.box);
+        box.set_focus();
+        // The caret at the end; in the mask box at its first position.
+        const int at = std::string(c.box) == "txtNPER" ? 0 : GetWindowTextLengthW(box.hwnd());
+        SendMessageW(box.hwnd(), EM_SETSEL, static_cast<WPARAM>(at), at);
+        if (c.pasted) {
+          harness::set_clipboard(box.hwnd(), c.text);
+          PostMessageW(box.hwnd(), WM_CHAR, 0x16, 1);  // Ctrl+V
+        }
+      });
+      if (!c.pasted) all.push_back(harness::typing(c.text));
+      all.push_back([c, before, &beeps](kit::Window& w) {
+        EXPECT_EQ(harness::utf8(w.control(c.box).text()), harness::utf8(c.holds)) << c.box;
+        EXPECT_EQ(beeps.count() - *before, c.beeps) << c.box;
+      });
+    }
+    all.push_back([](kit::Window& w) {
+      pick(w, "PAYER", 1);
+      pick(w, "RECIP", 2);
+      w.control("txtSPor").set_value(Decimal::kopecks(100));
+      press(w.control("cmdSave"));
+    });
+    kit::script::sequence(w, std::move(all));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
+  int total = 0;
+  for (const Case& c : cases) total += c.beeps;
+  EXPECT_EQ(beeps.count(), total) << "one beep for each character typed and each paste refused";
+  Record r = read_record(regpay(), 7);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"N_POR", "№"}, {"N_DOK", "ёЁ"}, {"N_PER", "ЖД.  ."}, {"NAZNACH_", "Mller — 5 €  10  1  «ok» — ё №"}};
+  for (const auto& [field, value] : expected) EXPECT_EQ(rt::rtrim(r[field]), value) << field;
+  keep_table(regpay(), "code-page");
+  write_expectations("code-page", 7, expected);
+}
+
+TEST_F(OrderTest, ANumberOfTabsIsNoNumberBecauseItWouldBeStoredEmpty) {
+  std::vector<std::string> said;
+  const auto paste_number = [](kit::Window& w, const std::wstring& text) {
+    auto& n = w.control("txtNPor");
+    n.focus_and_select();
+    harness::set_clipboard(n.hwnd(), text);
+    PostMessageW(n.hwnd(), WM_CHAR, 0x16, 1);  // Ctrl+V
+    kit::script::post(w, [](kit::Window& w) { press(w.control("cmdSave")); });
+  };
+  when_active("WinPlt", [&](kit::Window& w) { paste_number(w, L"\t"); });
+  answer_box(said);
+  when_active("WinPlt", [&](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "\t") << "the window keeps what was typed";
+    paste_number(w, L"\t \t");
+  });
+  answer_box(said);
+  when_active("WinPlt", [&](kit::Window& w) {
+    auto& n = w.control("txtNPor");
+    n.set_focus();
+    const int end = GetWindowTextLengthW(n.hwnd());
+    SendMessageW(n.hwnd(), EM_SETSEL, static_cast<WPARAM>(end), end);
+    kit::script::sequence(w, harness::steps({keys("8"), {[](kit::Window& w) { press(w.control("cmdSave")); }}}));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); }, [](kit::Window&) {}});
+  EXPECT_EQ(said, (std::vector<std::string>{"Отсутствует номер поручения.", "Отсутствует номер поручения."}));
+  Record r = read_record(regpay(), 1);
+  EXPECT_EQ(rt::rtrim(r["N_POR"]), "8") << "stored without the leading tabs and blanks";
+  keep_table(regpay(), "number-of-tabs");
+  write_expectations("number-of-tabs", 1, {{"N_POR", "8"}});
 }

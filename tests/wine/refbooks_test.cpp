@@ -145,9 +145,10 @@ std::vector<std::string> party_labels(kit::Window& plt, bool payer) {
   for (int i = 0; i < 7; ++i) out.push_back(plt.control(kPartyLabels[payer ? i : i + 7]).text());
   return out;
 }
+// The seven fields as the order window's labels show them: without their padding blanks.
 std::vector<std::string> party_fields(const char* alias) {
   std::vector<std::string> out;
-  for (const char* f : kPartyFields) out.push_back(field(alias, f));
+  for (const char* f : kPartyFields) out.push_back(rt::rtrim(field(alias, f)));
   return out;
 }
 
@@ -273,8 +274,9 @@ TEST_F(BooksTest, APickCopiesTheSevenFieldsAndLeavesTheRecordCurrentWhileClosing
     });
   });
   EXPECT_EQ(recip_at, 3u);
-  EXPECT_EQ(recip_labels, recip_record) << "the seven fields as stored, trailing blanks included";
-  EXPECT_EQ(recip_labels[0].size(), 160u);
+  EXPECT_EQ(recip_labels, recip_record) << "the seven fields without their padding blanks";
+  EXPECT_LT(recip_labels[0].size(), 160u);
+  EXPECT_NE(recip_labels[0].back(), ' ');
   EXPECT_EQ(payer_at, 2u);
   EXPECT_EQ(payer_labels, payer_record);
   EXPECT_EQ(labels_after_close, payer_labels) << "closing without a pick leaves the labels";
@@ -548,9 +550,9 @@ TEST_F(BooksTest, AnEditStartsFromTheStoredValuesKeepsTheIdentifierAndStoresTheS
   when_active("WinInPut", [](kit::Window& dlg) {
     EXPECT_EQ(dlg.control("Control_01").text(), "АО Северный завод") << "trimmed";
     EXPECT_EQ(dlg.control("Control_02").text(), "Полное имя с отступом") << "trimmed";
-    EXPECT_EQ(dlg.control("Control_03").text(), " 7701       ") << "as stored, 12 wide";
+    EXPECT_EQ(dlg.control("Control_03").text(), " 7701") << "as stored, without the padding blanks";
     EXPECT_EQ(dlg.control("Control_04").text().size(), 9u);
-    EXPECT_EQ(dlg.control("Control_05").text().size(), 11u);
+    EXPECT_EQ(dlg.control("Control_05").text(), rt::rtrim(field("PAYER", "OKTMO_")));
     EXPECT_EQ(dlg.control("Control_06").text().size(), 20u);
     EXPECT_EQ(dlg.control("Control_07").text(), "Банк");
     EXPECT_EQ(dlg.control("Control_08").text().size(), 9u) << "a full BIK";
@@ -1136,4 +1138,281 @@ TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhat
   EXPECT_EQ(payers, 0u);
   EXPECT_TRUE(bytes(PATHDATA + "payer.dbf") == payer_before) << "nothing of the payer written";
   leave_for_dbfread(PATHDATA + "shn.dbf", "narrow-rate", {"Без шаблона||", "Пять|С НДС|7.5"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// What is typed into the editors is what is stored: keys go through the dialog's own message
+// loop, as the keyboard sends them, and the tables are read back.
+
+namespace {
+
+using harness::keys;
+
+// Leaves a copy of a table and the fields of one record the test expects in it, for the test
+// "refbooks_records_read_by_dbfread" (tests/tools/check_orders.py reads them with dbfread).
+void leave_record(const std::string& file, const std::string& name, std::uint32_t recno,
+                  const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string dir = KORVELL_BINARY_DIR "/refbooks-records";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW(kit::wide(file).c_str(), kit::wide(dir + "/" + name + ".dbf").c_str(), FALSE));
+  std::string text = "RECNO\t" + std::to_string(recno) + "\n";
+  for (const auto& [f, v] : fields) text += f + "\t" + harness::utf8(v) + "\n";
+  FILE* out = std::fopen((dir + "/" + name + ".expected").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+}
+
+// The name of the control that has the focus; "..." for the small button of a row.
+std::string focused(kit::Window& dlg) {
+  HWND f = GetFocus();
+  for (kit::Control* c : dlg.controls()) {
+    if (c->hwnd() == f) return c->name();
+    if (auto* b = dynamic_cast<kit::ButtonBox*>(c); b && b->button() == f) return "...";
+  }
+  return "(other)";
+}
+
+}  // namespace
+
+TEST_F(BooksTest, TheTemplateEditorsRateTakesANumberAsACalculatorDoes) {
+  struct Case {
+    const char* arrive;  // how the focus reaches the rate: "Tab" from the text, "click", "S-Tab" back
+    const char* keys;
+    const char* stored;
+    int beeps;
+  };
+  const std::vector<Case> cases = {
+      {"Tab", "18", "18.0", 0},        {"click", "18", "18.0", 0}, {"click", "{BS}{BS}{BS}18", "18.0", 0},
+      {"Tab", "12.5", "12.5", 0},      {"click", "7.25", "7.2", 1}, {"click", "100", "10.0", 1},
+      {"Tab", "0.5", "0.5", 0},        {"S-Tab", "9", "9.0", 0},    {"Tab", "{Del}{End}{BS}{BS}4", "4.0", 0},
+  };
+  harness::Beeps beeps;
+  std::uint32_t first = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case c = cases[i];
+    when_active("WinKBKSHN", [](kit::Window& w) { tool(w, "Button_1"); });
+    when_active("WinInPut", [c, i, &beeps](kit::Window& dlg) {
+      const int before = beeps.count();
+      std::string arrive = c.arrive;
+      kit::script::sequence(
+          dlg, harness::steps({
+                   keys("{Tab}Шаблон " + std::to_string(i + 1) + "{Tab}текст"),
+                   arrive == "click"   ? std::vector<kit::script::WindowStep>{[](kit::Window& d) {
+                     harness::click(d.control("Control_03").hwnd(), 6, 10);
+                   }}
+                   : arrive == "S-Tab" ? keys("{Tab}{Tab}{S-Tab}")
+                                       : keys("{Tab}"),
+                   {[](kit::Window& d) {
+                     EXPECT_EQ(focused(d), "Control_03");
+                     EXPECT_EQ(d.control("Control_02").text(), "текст") << "Tab typed nothing";
+                   }},
+                   keys(c.keys),
+                   {[c, before, &beeps](kit::Window& d) {
+                     EXPECT_EQ(beeps.count() - before, c.beeps) << c.arrive << " " << c.keys;
+                     press(d, "BUTTON_1");
+                   }},
+               }));
+    });
+  }
+  when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
+  run([&] {
+    first = table("SHN").count() + 1;
+    SHNBROWSE();
+  });
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.arrive) + " " + c.keys);
+    const std::uint32_t recno = first + static_cast<std::uint32_t>(i);
+    std::string stored;
+    {
+      dbf::Workspace ws;
+      dbf::Table& t = ws.open(PATHDATA + "shn", "S", dbf::Access::ReadOnly);
+      t.go_to(recno);
+      EXPECT_EQ(rt::rtrim(t.get_text("NAME_")), "Шаблон " + std::to_string(i + 1));
+      stored = t.get_number("NDS_").text(1);
+    }
+    EXPECT_EQ(stored, c.stored);
+    leave_record(PATHDATA + "shn.dbf", "rate-typed-" + std::to_string(i), recno,
+                 {{"NAME_", "Шаблон " + std::to_string(i + 1)}, {"NDS_", c.stored}});
+  }
+}
+
+TEST_F(BooksTest, TabRunsThroughEveryRowOfTheEditorsThenTheirButtonsAndShiftTabBack) {
+  std::vector<std::string> org_seen, shn_seen;
+  const auto walk = [](const std::string& spec, std::vector<std::string>* seen) {
+    std::vector<kit::script::WindowStep> all;
+    for (const auto& step : keys(spec)) {
+      all.push_back(step);
+      all.push_back([seen](kit::Window& d) {
+        seen->push_back(focused(d));
+        if (seen->back() == "..." && seen->size() < 10) harness::screenshot(d.hwnd(), "refbooks-orgedit-tab-on-button");
+      });
+    }
+    all.push_back([](kit::Window& d) { press(d, "BUTTON_2"); });
+    return all;
+  };
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [&](kit::Window& dlg) {
+    kit::script::sequence(dlg, walk("{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}"
+                                    "{S-Tab}{S-Tab}{S-Tab}{S-Tab}{S-Tab}{S-Tab}{S-Tab}",
+                                    &org_seen));
+  });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  run([] { PAYERBROWSE(); });
+  // Shift+Tab takes two steps: the key, then Shift let go.
+  std::vector<std::string> org_expected = {"Control_01", "Control_02", "Control_03", "Control_04", "Control_05",
+                                           "Control_06", "Control_07", "...",        "Control_08", "Control_09",
+                                           "BUTTON_1",   "BUTTON_2",   "Control_01", "Control_02"};
+  for (const char* back : {"Control_01", "BUTTON_2", "BUTTON_1", "Control_09", "Control_08", "...", "Control_07"}) {
+    org_expected.push_back(back);
+    org_expected.push_back(back);
+  }
+  EXPECT_EQ(org_seen, org_expected);
+
+  when_active("WinKBKSHN", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [&](kit::Window& dlg) {
+    kit::script::sequence(dlg, walk("{Tab}{Tab}a{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{S-Tab}{S-Tab}{S-Tab}", &shn_seen));
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
+  run([] { SHNBROWSE(); });
+  std::vector<std::string> shn_expected = {"Control_01", "Control_02", "Control_02", "Control_03", "BUTTON_1",
+                                           "BUTTON_2",   "Control_01", "Control_02", "Control_03"};
+  for (const char* back : {"Control_02", "Control_01", "BUTTON_2"}) {
+    shn_expected.push_back(back);
+    shn_expected.push_back(back);
+  }
+  EXPECT_EQ(shn_seen, shn_expected);
+}
+
+TEST_F(BooksTest, StartValuesShowWithoutPaddingSoABoxCappedAtItsFieldTakesWhatIsTyped) {
+  prepare("payer", [](dbf::Table& t) {
+    t.go_to(2);
+    t.put("INN_", "");
+  });
+  prepare("kbk", [](dbf::Table& t) {
+    t.go_to(3);
+    t.put("KBK_", "1820");
+  });
+  when_active("WinOrg", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 2);
+    tool(w, "Button_2");
+  });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.control("Control_03").text(), "");
+    kit::script::sequence(dlg, harness::steps({
+                                   {[](kit::Window& d) { harness::click(d.control("Control_03").hwnd(), 6, 10); }},
+                                   keys("7701234567"),
+                                   {[](kit::Window& d) {
+                                     EXPECT_EQ(d.control("Control_03").text(), "7701234567");
+                                     press(d, "BUTTON_1");
+                                   }},
+                               }));
+  });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  run([] { PAYERBROWSE(); });
+
+  when_active("WinKBKSHN", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 3);
+    tool(w, "Button_2");
+  });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    EXPECT_EQ(dlg.control("Control_02").text(), "1820") << "the code as stored, without its padding";
+    kit::script::sequence(dlg, harness::steps({
+                                   {[](kit::Window& d) { harness::click(d.control("Control_02").hwnd(), 200, 10); }},
+                                   keys("99"),
+                                   {[](kit::Window& d) { press(d, "BUTTON_1"); }},
+                               }));
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
+  run([] { KBKBROWSE(); });
+
+  std::string inn, kbk;
+  {
+    dbf::Workspace ws;
+    dbf::Table& p = ws.open(PATHDATA + "payer", "P", dbf::Access::ReadOnly);
+    p.go_to(2);
+    inn = p.get_text("INN_");
+    dbf::Table& k = ws.open(PATHDATA + "kbk", "K", dbf::Access::ReadOnly);
+    k.go_to(3);
+    kbk = k.get_text("KBK_");
+  }
+  EXPECT_EQ(inn, "7701234567  ");
+  EXPECT_EQ(rt::rtrim(kbk), "182099");
+  leave_record(PATHDATA + "payer.dbf", "inn-typed", 2, {{"INN_", "7701234567"}});
+  leave_record(PATHDATA + "kbk.dbf", "kbk-typed", 3, {{"KBK_", "182099"}});
+}
+
+TEST_F(BooksTest, TheBankChooserWritesIntoTheRowsNoMoreThanTheirFieldsHold) {
+  // Every bank's name fills the 100 characters of NAI_ and of the organisation's BANK_.
+  std::string long_name = "Публичное акционерное общество ";
+  while (long_name.size() < 100) long_name += "Банк ";
+  long_name = long_name.substr(0, 99) + "Ю";
+  prepare("banks", [&](dbf::Table& t) {
+    for (t.go_top(); !t.eof(); t.skip()) t.put("NAI_", long_name);
+  });
+  std::string town;
+  std::vector<std::string> bank_row;
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [&](kit::Window& dlg) {
+    type(dlg.control("Control_01"), "Банковский");
+    type(dlg.control("Control_02"), "Банковский клиент");
+    dlg.get<kit::ButtonBox>("Control_07").press();
+    EXPECT_EQ(dlg.control("Control_07").text(), long_name) << "what BANK_ keeps, and nothing more";
+    EXPECT_EQ(dlg.control("Control_08").text(), bank_row.at(2));
+    press(dlg, "BUTTON_1");
+  });
+  when_active("frmBank", [&](kit::Window& bank) { choose_second_settlement_first_bank(bank, &town, &bank_row); });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  run([] { PAYERBROWSE(); });
+  std::string stored;
+  {
+    dbf::Workspace ws;
+    dbf::Table& p = ws.open(PATHDATA + "payer", "P", dbf::Access::ReadOnly);
+    p.go_to(p.count());
+    stored = p.get_text("BANK_");
+  }
+  EXPECT_EQ(stored, long_name);
+  leave_record(PATHDATA + "payer.dbf", "bank-filling-its-field", 5, {{"NAME_S", "Банковский"}, {"BANK_", long_name}});
+}
+
+TEST_F(BooksTest, WithoutTheBankDirectoryTheEditorSaysSoAndKeepsWhatWasTyped) {
+  ASSERT_TRUE(DeleteFileW(kit::wide(PATHDATA + "banks.dbf").c_str()));
+  int boxes = 0;
+  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [](kit::Window& dlg) {
+    type(dlg.control("Control_01"), "Без банка");
+    type(dlg.control("Control_02"), "ООО \"Без банка\"");
+    type(dlg.control("Control_07"), "набран вручную");
+    dlg.get<kit::ButtonBox>("Control_07").press();
+    EXPECT_EQ(kit::find_window("WinInPut"), &dlg) << "the editor is still open";
+    EXPECT_EQ(dlg.control("Control_01").text(), "Без банка");
+    EXPECT_EQ(dlg.control("Control_07").text(), "набран вручную");
+    EXPECT_EQ(dbf::workspace().find("BANKS"), nullptr);
+    EXPECT_EQ(dbf::workspace().current(), dbf::workspace().find("PLT"));
+    press(dlg, "BUTTON_1");
+  });
+  when_active("WinMsg", [&](kit::Window& box) {
+    harness::screenshot(box.hwnd(), "refbooks-no-bank-directory");
+    EXPECT_EQ(harness::utf8(box.control("lblMess").text()),
+              harness::utf8("Не удается открыть справочник банков\r\n" + PATHDATA + "banks.dbf"));
+    EXPECT_EQ(box.caption(), "   Korvell-DV");
+    ++boxes;
+    press(box, "But1");
+  });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  run([] { PAYERBROWSE(); });
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(kit::window_names().empty());
+  std::string name, bank;
+  {
+    dbf::Workspace ws;
+    dbf::Table& p = ws.open(PATHDATA + "payer", "P", dbf::Access::ReadOnly);
+    p.go_to(p.count());
+    name = p.get_text("NAME_S");
+    bank = p.get_text("BANK_");
+  }
+  EXPECT_EQ(rt::rtrim(name), "Без банка");
+  EXPECT_EQ(rt::rtrim(bank), "набран вручную");
+  leave_record(PATHDATA + "payer.dbf", "no-bank-directory", 5, {{"NAME_S", "Без банка"}, {"BANK_", "набран вручную"}});
 }
