@@ -11,11 +11,6 @@
 namespace rt {
 
 namespace {
-// Windows-1251 to UTF-16 through the program's own table, so Russian shows on any Windows locale.
-std::wstring wide_1251(const std::string& s) {
-  std::u16string u = to_utf16(s);
-  return std::wstring(u.begin(), u.end());
-}
 // The text with every line too wide for the screen broken into lines that fit: the system's box
 // breaks lines only between words, and a longer word would make it wider than the screen.
 std::string fitted_to_screen(const std::string& text) {
@@ -27,7 +22,7 @@ std::string fitted_to_screen(const std::string& text) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   auto width = [dc](std::string_view line) {
-    std::wstring w = wide_1251(std::string(line));
+    std::wstring w = to_wide(std::string(line));
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
     return static_cast<int>(r.right);
@@ -60,10 +55,9 @@ std::string fitted_to_screen(const std::string& text) {
 }  // namespace
 
 bool platform_sysbox(SysBox kind, const std::string& title, const std::string& text) {
-  const std::wstring wtitle = wide_1251(title), wtext = wide_1251(fitted_to_screen(text));
+  const std::wstring wtitle = to_wide(title), wtext = to_wide(fitted_to_screen(text));
   if (kind == SysBox::Stop) {
-    MessageBoxW(nullptr, wtext.c_str(), wtitle.c_str(),
-                MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL | MB_TOPMOST);
+    MessageBoxW(nullptr, wtext.c_str(), wtitle.c_str(), MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL | MB_TOPMOST);
     return true;
   }
   return MessageBoxW(nullptr, wtext.c_str(), wtitle.c_str(),
