@@ -1,7 +1,5 @@
 #include "store/tables.h"
 
-#include "rt/text.h"
-
 namespace store {
 
 Order Order::load(const dbf::Table& t) {
@@ -68,10 +66,6 @@ Party Party::load(const dbf::Table& t) {
   p.inn = t.get_text(org::INN_);
   p.kpp = t.get_text(org::KPP_);
   return p;
-}
-
-void find_party(dbf::Table& t, const std::string& id) {
-  t.locate([&id](dbf::Table& r) { return rt::equal(r.get_text(org::ID_ORG), id); });
 }
 
 }  // namespace store

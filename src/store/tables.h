@@ -8,6 +8,7 @@
 #include "dbf/dbf.h"
 #include "rt/date.h"
 #include "rt/decimal.h"
+#include "rt/text.h"
 
 namespace store {
 
@@ -100,7 +101,10 @@ struct Party {
 };
 
 // Makes current the first visible record of a party table whose ID_ORG equals `id` (compared
-// without trailing blanks); the end when none does.
-void find_party(dbf::Table& t, const std::string& id);
+// without trailing blanks); the end when none does. Inline: the documents' code uses it without
+// the rest of this folder.
+inline void find_party(dbf::Table& t, const std::string& id) {
+  t.locate([&id](dbf::Table& r) { return rt::equal(r.get_text(org::ID_ORG), id); });
+}
 
 }  // namespace store
