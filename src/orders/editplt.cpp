@@ -219,7 +219,7 @@ void build(int nMode, const Opening& o) {
       .font = kit::Font{"Arial", 7}, .transparent = true});
   w.add<kit::EditBox>(kit::EditBoxSpec{.name = ui::order_window::kPurpose, .x = 20, .y = 425, .width = 730,
                                        .height = 60, .text = o.purpose,
-                                       .limit = plt_field_width(store::plt::NAZNACH_, 64738),
+                                       .limit = plt_field_width(store::plt::NAZNACH_, kit::kEditBoxLimit),
                                        .scroll = kit::EditScroll::None,
                                        .tab_moves_focus = true});
   w.add<kit::Label>(kit::LabelSpec{.name = "lblCom", .x = 30, .y = 485,

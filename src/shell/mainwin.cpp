@@ -23,6 +23,10 @@ const std::vector<std::string>& ANP() {
   return anp;
 }
 
+// The register fills the window's height less this: the 60 above it in the client area (the tool
+// bar and the base label) and 55 for the window's caption bar, menu bar and frame.
+constexpr int kAroundRegister = 115;
+
 int styles_less(int with_styles, int without) {
   return kit::visual_styles_active() ? with_styles : without;
 }
@@ -32,7 +36,7 @@ void MAINWINRESIZE() {
   kit::Window& w = kit::window(ui::main_window::kName);
   auto& brw = w.get<kit::Browse>(ui::main_window::kRegister);
   brw.set_width(w.width() - styles_less(20, 10));
-  brw.set_height(w.height() - 115 - styles_less(8, 0));
+  brw.set_height(w.height() - kAroundRegister - styles_less(8, 0));
 }
 
 // The help file, by its bare name, resolved against the current folder.
@@ -136,7 +140,7 @@ void MAINWINDOW(int nW, int nH) {
   brw.x = 0;
   brw.y = 60;
   brw.width = win.client_width();
-  brw.height = nH - 115 - styles_less(8, 0);
+  brw.height = nH - kAroundRegister - styles_less(8, 0);
   brw.alias = store::kOrders;
   brw.columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
                  {"Дата", 80, "D_POR", kit::Align::Centre},
