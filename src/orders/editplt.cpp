@@ -246,12 +246,12 @@ void EDITPLT(int nMode) {
   // With no order in the register there is nothing to open or to copy.
   if (nMode != 0 && ws.get(store::kOrders).eof()) return;
 
-  // 1. The budget codes, in record order, as stored.
+  // The budget codes, in record order, as stored.
   AKBK().clear();
   ws.get(store::kBudgetCodes).for_each([](dbf::Table& t) { AKBK().push_back(t.get_text("KBK_")); });
-  // 2, 3. The title, the parties made current and the values of the mode.
+  // The title, the parties made current and the values of the mode.
   Opening o = opening(nMode);
-  // 4. The window, centred on the screen, shown until it closes.
+  // The window, centred on the screen, shown until it closes.
   build(nMode, o);
   kit::Window& w = kit::window(ui::order_window::kName);
   w.centre(kit::Centre::Screen);

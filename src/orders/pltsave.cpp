@@ -39,7 +39,7 @@ void PLTSAVE(int nMode) {
   kit::Window& w = kit::window(ui::order_window::kName);
   auto text = [&](const char* name) { return w.control(name).text(); };
 
-  // 1. The checks, in this order; the first that fails keeps the window open as it is.
+  // The checks, in this order; the first that fails keeps the window open as it is.
   // The number as it will be stored: one of tabs or line breaks is no number either.
   if (rt::trim_text(text("txtNPor")).empty()) return say("Отсутствует номер поручения.");
   const rt::Decimal sum = w.get<kit::NumericBox>(ui::order_window::kSum).number();
@@ -86,7 +86,7 @@ void PLTSAVE(int nMode) {
   o.t_pl = rt::trim_text(text("txtTPL"));
   o.purpose = purpose;
 
-  // 2. A new order or a copy: a new record; an opened order: its own record. 3. Every field into
+  // A new order or a copy: a new record; an opened order: its own record. Every field into
   // one record image: each value checked against its field before anything is written, and the
   // whole record written in one piece.
   const bool append = nMode == 0 || nMode == 2;
@@ -95,7 +95,7 @@ void PLTSAVE(int nMode) {
   // A value that does not fit, or a failed write (the table is then as it was): the window stays
   // open with everything typed.
   if (!ui::store_record(plt, rec, append, "Поручение не сохранено")) return;
-  // 4. The window closes; 5. the register shows the order just written.
+  // The window closes; the register shows the order just written.
   w.release();
   ui::main_window::refresh_register();
 }

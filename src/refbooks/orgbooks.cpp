@@ -43,7 +43,7 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   dbf::Table& t = dbf::workspace().get(alias);
   const bool payer = alias == store::kPayers;
   const bool pick = nMode && *nMode == 1;
-  // 1, 2. Where the table stood; the book opens on its first record.
+  // Where the table stood; the book opens on its first record.
   const bool was_at_end = t.eof();
   const std::uint32_t noted = t.recno();
   t.go_top();
@@ -75,7 +75,7 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   };
   refbooks::show_book(def);
 
-  // 5. Without a pick the table goes back where it stood. When that organisation was deleted
+  // Without a pick the table goes back where it stood. When that organisation was deleted
   // meanwhile, the table stays at its end, and an order window that showed it shows no party.
   if (picked) return;
   if (was_at_end) {
@@ -124,7 +124,7 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
   // An empty book has no organisation to open.
   if (nMode == 1 && t.eof()) return;
 
-  // 1. Start values, formats, and each box capped at its field's width.
+  // Start values, formats, and each box capped at its field's width.
   std::vector<std::string> labels;
   std::vector<rt::Value> init;
   std::vector<ui::Format> formats;
@@ -148,18 +148,18 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
   while (true) {
     refbooks::limit_dialog_rows(limits);
 
-    // 2. The dialog; cancelled, nothing changes.
+    // The dialog; cancelled, nothing changes.
     std::vector<rt::Value> a = INPUTREC("Данные организации", labels, init, formats, std::nullopt, std::nullopt,
                                         std::nullopt, 0, std::nullopt, 2.0);
     if (a.empty() || rt::is_absent(a[0])) return;
 
-    // 3. Both names are required.
+    // Both names are required.
     if (rt::alltrim(text_of(a[0])).empty() || rt::alltrim(text_of(a[1])).empty()) {
       MSGMY(CNAMEAPP, "Отсутствует наименование организации", std::nullopt, 0);
       return;
     }
 
-    // 4. A new organisation: its identifier first, then its record.
+    // A new organisation: its identifier first, then its record.
     dbf::Record rec = t.current_record();
     if (nMode == 0) {
       std::optional<std::string> id = CREATEIDORG(cAlias);
@@ -173,7 +173,7 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
       rec.set("ID_ORG", *id);
     }
 
-    // 5. The nine rows; the short name without surrounding blanks. The whole record is written in
+    // The nine rows; the short name without surrounding blanks. The whole record is written in
     // one piece once every value fits its field.
     for (std::size_t i = 0; i < kOrgRows.size(); ++i) {
       std::string v = text_of(a[i]);
@@ -186,7 +186,7 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
     init = a;
   }
 
-  // 6. The book shows it.
+  // The book shows it.
   refbooks::refresh_book("WinOrg");
 }
 
@@ -196,18 +196,18 @@ void ORGDEL(const std::string& cAlias) {
   // An empty book has no organisation to delete.
   if (t.eof()) return;
   dbf::Table& plt = dbf::workspace().get(store::kOrders);
-  // 1. The register's current order.
+  // The register's current order.
   const std::uint32_t noted = plt.recno();
-  // 2. The question.
+  // The question.
   const std::string name = rt::alltrim(t.get_text("NAME_S"));
   if (MSGMY(CNAMEAPP, "Удалить организацию\r\n" + name, std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
-  // 3. An order that names the organisation in the same role.
+  // An order that names the organisation in the same role.
   const std::string id = t.get_text("ID_ORG");
   const std::string role = cAlias == store::kPayers ? store::plt::ID_PAYER : store::plt::ID_RECIP;
   const bool named = plt.locate([&](dbf::Table& o) { return rt::equal(o.get_text(role), id); });
-  // 5. The register keeps its current order.
+  // The register keeps its current order.
   plt.go_to(noted);
-  // 4. Deleted, or refused.
+  // Deleted, or refused.
   if (named) {
     MSGMY(CNAMEAPP, name + "\r\nИмеются оформленные поручения", std::nullopt, 0);
     return;

@@ -90,10 +90,10 @@ void BANKCLICK(const std::string& cTown) {
 std::optional<std::string> SELECTBANK() {
   rt::Proc proc("SELECTBANK");
   dbf::Workspace& ws = dbf::workspace();
-  // 1. The current table, made current again when the chooser has closed.
+  // The current table, made current again when the chooser has closed.
   dbf::Table* current = ws.current();
   const std::string current_alias = current ? current->alias() : std::string();
-  // 2. The directory, read-only, always from the current data. A directory that cannot be opened
+  // The directory, read-only, always from the current data. A directory that cannot be opened
   // is reported, and the editor stays open with what was typed.
   dbf::Table* opened = nullptr;
   try {
@@ -116,7 +116,7 @@ std::optional<std::string> SELECTBANK() {
     }
   } restore{ws, current_alias};
 
-  // 3, 4. The settlements; no rows yet.
+  // The settlements; no rows yet.
   Chooser chooser;
   chooser.APUNKT = refbooks::settlements(banks);
   Chooser* outer = g_chooser;
@@ -126,7 +126,7 @@ std::optional<std::string> SELECTBANK() {
     ~Forget() { g_chooser = outer; }
   } forget{outer};
 
-  // 5. The window.
+  // The window.
   kit::WindowSpec wdef;
   wdef.name = "frmBank";
   wdef.caption = " Выбор банка";
@@ -166,6 +166,6 @@ std::optional<std::string> SELECTBANK() {
                                    .transparent = true, .auto_size = true});
   w.centre(kit::Centre::Screen);
   w.activate();
-  // 6. The directory is closed and the noted table current again (Restore).
+  // The directory is closed and the noted table current again (Restore).
   return std::nullopt;
 }

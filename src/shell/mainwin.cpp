@@ -54,11 +54,11 @@ kit::MenuItemSpec separator() { return kit::MenuItemSpec{"", "", {}, true}; }
 
 void MAINWINDOW(int nW, int nH) {
   rt::Proc proc("MAINWINDOW");
-  // 1. The header handlers, one per column of ANP.
+  // The header handlers, one per column of ANP.
   std::vector<std::function<void()>> AHCLICK;
   for (const std::string& expr : ANP()) AHCLICK.push_back([expr] { HCLICK(expr); });
 
-  // 2. The window, its menu, tool bar, title strip, base label and register.
+  // The window, its menu, tool bar, title strip, base label and register.
   kit::WindowSpec def;
   def.name = ui::main_window::kName;
   def.caption = CNAMEAPP;
@@ -151,9 +151,9 @@ void MAINWINDOW(int nW, int nH) {
   brw.on_header_click = AHCLICK;
   win.add<kit::Browse>(brw);
 
-  // 3. The menu bar in the first interface colour.
+  // The menu bar in the first interface colour.
   _COLORMENU(win.hwnd(), ACLR[0], false);
-  // 4. Centred on the desktop's usable area, shown, and its loop run.
+  // Centred on the desktop's usable area, shown, and its loop run.
   win.centre(kit::Centre::WorkArea);
   win.activate();
 }

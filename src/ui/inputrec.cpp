@@ -334,7 +334,7 @@ void INPUTRECOK(std::vector<rt::Value>& aAnswers, const std::optional<std::vecto
   rt::Proc proc("INPUTRECOK");
   kit::Window& w = kit::window(kWindow);
   const int n = static_cast<int>(aAnswers.size());
-  // 1. Every row's answer, published under its name when there are checks.
+  // Every row's answer, published under its name when there are checks.
   for (int i = 1; i <= n; ++i) {
     // A row without an input control (no kind fitted its value) has nothing to read.
     kit::Control* c = w.find(ui::control_name(i));
@@ -343,7 +343,7 @@ void INPUTRECOK(std::vector<rt::Value>& aAnswers, const std::optional<std::vecto
     if (aValid && aVarNames && i <= static_cast<int>(aVarNames->size()))
       ui::detail::publish((*aVarNames)[static_cast<std::size_t>(i - 1)], v);
   }
-  // 2. The checks, in row order; the first refusal stops the confirmation.
+  // The checks, in row order; the first refusal stops the confirmation.
   if (aValid) {
     struct Forget {
       ~Forget() { ui::detail::forget_unbound(); }
@@ -358,6 +358,6 @@ void INPUTRECOK(std::vector<rt::Value>& aAnswers, const std::optional<std::vecto
       return;
     }
   }
-  // 3. Close the dialog.
+  // Close the dialog.
   w.release();
 }

@@ -91,25 +91,25 @@ void report_postponed_packs() {
 
 void CREATEARXDATA() {
   rt::Proc proc("CREATEARXDATA");
-  // 1. Not while an archive is open.
+  // Not while an archive is open.
   if (LPROSHL) {
     say(std::string("Перенос данных  в архив невозможен!") + kCrLf + "Вы работаете с архивом.");
     return;
   }
-  // 2. The name and whether the orders leave the current data.
+  // The name and whether the orders leave the current data.
   std::vector<rt::Value> answers = INPUTREC(
       "Перенос данных в архив", {"Наименование архива", "Удалить текущие данные"},
       {std::string(), rt::Decimal::integer(2)}, {100, std::vector<std::string>{"Да", "Нет"}}, std::nullopt,
       std::nullopt, std::nullopt, 0, std::vector<std::string>{"Сохранить", "Отмена"}, 1.5);
   if (answers.size() < 2 || rt::is_absent(answers[0])) return;
-  // 3. A name is needed.
+  // A name is needed.
   const std::string* typed = std::get_if<std::string>(&answers[0]);
   if (!typed || rt::alltrim(*typed).empty()) {
     say("Отсутствует наименование архива.");
     return;
   }
   const bool empty_orders = chosen(answers[1]) == 1;
-  // 4. The folder's name, directly in the data folder.
+  // The folder's name, directly in the data folder.
   const std::string name = store::archive_name(*typed);
   const std::string folder = PATHDATA + name;
   // Its folder and every file in it must stay within the paths Windows takes without long-path
@@ -125,7 +125,7 @@ void CREATEARXDATA() {
           "в наименовании может быть не более " + std::to_string(longest) + " знаков.");
     return;
   }
-  // 5. A new folder, never an existing one. The archive is filled under a name of its own that
+  // A new folder, never an existing one. The archive is filled under a name of its own that
   // the list never shows, and takes its name only when it is complete.
   if (store::fs::exists(folder)) {
     say("Архив уже есть !");
@@ -137,25 +137,25 @@ void CREATEARXDATA() {
     say("Архив не создан: не удалось создать папку " + name + kCrLf + "(" + made.error + ").");
     return;
   }
-  // 6. The dialog vanishes; the tables close, so that their files can be copied as they stand.
+  // The dialog vanishes; the tables close, so that their files can be copied as they stand.
   paint_pending();
   dbf::workspace().close_all();
-  // 7. The copy, every file on the disk before the archive takes its name.
+  // The copy, every file on the disk before the archive takes its name.
   store::CopyReport copy = store::copy_into_archive(PATHDATA, unfinished, true);
   store::fs::Result named{store::fs::Outcome::Done, {}};
   if (!copy.failed) {
     named = store::fs::rename_folder(unfinished, folder);
     if (named.outcome != store::fs::Outcome::Done) store::remove_unfinished_archives(PATHDATA);
   }
-  // 8. The current data again, packed.
+  // The current data again, packed.
   OPENDATA(PATHDATA);
-  // 9. The orders leave the current data only when their table is whole in the named archive.
+  // The orders leave the current data only when their table is whole in the named archive.
   const bool emptied =
       !copy.failed && named.outcome == store::fs::Outcome::Done && empty_orders && copy.order_table_copied();
   if (emptied) dbf::workspace().get("PLT").zap();
-  // 10. The register shows the current data in record order.
+  // The register shows the current data in record order.
   refresh_register();
-  // 11. What became of it.
+  // What became of it.
   if (copy.failed) {
     std::string text = "Архив не создан: ";
     text += copy.failed_file.empty() ? "не удалось прочитать папку данных"
@@ -180,13 +180,13 @@ void CREATEARXDATA() {
 
 void SETARXDATA() {
   rt::Proc proc("SETARXDATA");
-  // 1. The archives there are.
+  // The archives there are.
   std::vector<std::string> list = archives();
   if (list.empty()) {
     say("Архивные базы отсутствуют.");
     return;
   }
-  // 2. Which one.
+  // Which one.
   std::optional<std::string> name = choose_archive("Установка архивных данных", list, "Устновить");
   if (!name) return;
   // An archive that lacks a working table is refused while the open base is still open.
@@ -208,13 +208,13 @@ void SETARXDATA() {
       return;
     }
   }
-  // 3.-5. The switch.
+  // The switch.
   paint_pending();
   dbf::workspace().close_all();
   LPROSHL = true;
   g_open_archive = *name;
   OPENDATA(folder);
-  // 6.-7. The register and the base label name the archive.
+  // The register and the base label name the archive.
   refresh_register();
   set_base_label("( Архивная база - " + *name + " )");
   report_postponed_packs();
