@@ -89,6 +89,16 @@ File File::open_exclusive(const std::string& path, Mode mode) {
   return f;
 }
 
+File File::open_shared(const std::string& path) {
+  std::string p = norm(path);
+  auto it = disk().files.find(p);
+  if (it == disk().files.end()) fail("Open file", path, "no such file or folder");
+  File f;
+  f.fd_ = open_slot(p, it->second, false);
+  f.path_ = path;
+  return f;
+}
+
 File File::create_new(const std::string& path) {
   std::string p = norm(path);
   if (!folder_exists(parent(p))) fail("Create file", path, "no such file or folder");

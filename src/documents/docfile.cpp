@@ -1,91 +1,47 @@
 #include "documents/docfile.h"
 
-#include <algorithm>
-#include <array>
 
 #include "rt/failure.h"
+#include "rt/filename.h"
+#include "rt/os.h"
 #include "rt/text.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#endif
 
 namespace documents {
 
-#ifdef _WIN32
-
-namespace {
-std::wstring wide_path(const std::string& path) {
-  std::u16string u = rt::to_utf16(path);
-  return std::wstring(u.begin(), u.end());
-}
-}  // namespace
-
 std::string read_file_text(const std::string& path) {
-  HANDLE f = CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return std::string();
-  std::string text;
-  LARGE_INTEGER size{};
-  if (GetFileSizeEx(f, &size) && size.QuadPart < 0x40000000) {
-    text.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < text.size()) {
-      DWORD got = 0;
-      if (!ReadFile(f, text.data() + done, static_cast<DWORD>(text.size() - done), &got, nullptr) ||
-          got == 0)
-        break;
-      done += got;
+  try {
+    rt::os::File f = rt::os::File::open_shared(path);
+    const std::uint64_t size = f.size();
+    if (size >= 0x40000000) return std::string();
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (f.read_at(0, text.data(), text.size()) != text.size()) return std::string();
+    return text;
+  } catch (const rt::Failure&) {
+    return std::string();
+  }
+}
+
+bool write_file_text(const std::string& path, std::string_view text) {
+  rt::os::File f;
+  try {
+    f = rt::os::File::create_always(path);
+  } catch (const rt::Failure&) {
+    return false;  // not made (or held by another program): nothing of it to remove
+  }
+  try {
+    f.write_at(0, text.data(), text.size());
+    f.close();
+    return true;
+  } catch (const rt::Failure&) {
+    f.close();
+    try {
+      rt::os::remove_file(path);
+    } catch (const rt::Failure&) {
+      // What cannot be removed stays; the caller says the document was not written.
     }
-    if (done != text.size()) text.clear();
+    return false;
   }
-  CloseHandle(f);
-  return text;
 }
-
-bool write_file_text(const std::string& path, std::string_view text) {
-  const std::wstring w = wide_path(path);
-  HANDLE f = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < text.size()) {
-    DWORD put = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 20));
-    ok = WriteFile(f, text.data() + done, chunk, &put, nullptr) && put == chunk;
-    done += put;
-  }
-  ok = CloseHandle(f) && ok;
-  if (!ok) DeleteFileW(w.c_str());
-  return ok;
-}
-
-#else
-
-std::string read_file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string();
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return std::string();
-  return s.str();
-}
-
-bool write_file_text(const std::string& path, std::string_view text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
-}
-
-#endif
 
 namespace {
 constexpr std::size_t kDocumentBuffer = 1 << 18;
@@ -157,30 +113,14 @@ void DocumentFile::discard() {
   }
 }
 
-namespace {
-bool device_name(std::string_view stem) {
-  const std::string s = rt::upper_ascii(rt::rtrim(stem));
-  static const std::array<std::string_view, 6> plain = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (std::string_view p : plain)
-    if (s == p) return true;
-  return s.size() == 4 && (s.starts_with("COM") || s.starts_with("LPT")) && s[3] >= '1' &&
-         s[3] <= '9';
-}
-}  // namespace
-
 std::string document_file_name(std::string_view base, std::string_view extension) {
   std::string name;
   name.reserve(base.size() + extension.size() + 1);
-  for (char c : base) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool bad = u < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' ||
-                     c == '"' || c == '<' || c == '>' || c == '|';
-    name += bad ? '_' : c;
-  }
+  for (char c : base) name += rt::forbidden_in_file_name(static_cast<unsigned char>(c)) ? '_' : c;
   name += extension;
   const std::size_t dot = name.find('.');
   const std::size_t stem_end = dot == std::string::npos ? name.size() : dot;
-  if (!device_name(std::string_view(name).substr(0, stem_end))) return name;
+  if (!rt::windows_device_name(std::string_view(name).substr(0, stem_end))) return name;
   return name.substr(0, stem_end) + "_" + name.substr(stem_end);
 }
 

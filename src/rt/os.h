@@ -27,6 +27,9 @@ class File {
 
   // Opens an existing file exclusively. A missing file or one held by another process fails.
   static File open_exclusive(const std::string& path, Mode mode);
+  // Opens an existing file for reading while other programs may read and write it too (a
+  // template the user has open in a word processor).
+  static File open_shared(const std::string& path);
   // Creates a file that must not exist yet, exclusively, read-write. Returns an unopened File
   // (is_open() false) when the name is taken; other failures throw.
   static File create_new(const std::string& path);

@@ -79,6 +79,20 @@ File File::open_exclusive(const std::string& path, Mode mode) {
   return f;
 }
 
+File File::open_shared(const std::string& path) {
+  File f;
+  f.fd_ = ::open(native(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (f.fd_ < 0) fail("Open file", path, errno);
+  struct stat st;
+  if (::fstat(f.fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(f.fd_);
+    f.fd_ = -1;
+    fail("Open file", path, EISDIR);
+  }
+  f.path_ = path;
+  return f;
+}
+
 File File::create_new(const std::string& path) {
   File f;
   f.fd_ = open_locked(path, O_RDWR | O_CREAT | O_EXCL, "Create file");

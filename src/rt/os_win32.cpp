@@ -43,9 +43,9 @@ std::string reason(DWORD err) {
 HANDLE h(void* p) { return static_cast<HANDLE>(p); }
 
 void* create(const std::string& path, DWORD access, DWORD disposition, const char* operation,
-             bool allow_exists) {
-  HANDLE f = CreateFileW(wide(path).c_str(), access, 0 /* no sharing */, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+             bool allow_exists, DWORD share = 0 /* no sharing */) {
+  HANDLE f = CreateFileW(wide(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   if (f == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     if (allow_exists && (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)) return nullptr;
@@ -60,6 +60,13 @@ File File::open_exclusive(const std::string& path, Mode mode) {
   File f;
   DWORD access = mode == Mode::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   f.handle_ = create(path, access, OPEN_EXISTING, "Open file", false);
+  f.path_ = path;
+  return f;
+}
+
+File File::open_shared(const std::string& path) {
+  File f;
+  f.handle_ = create(path, GENERIC_READ, OPEN_EXISTING, "Open file", false, FILE_SHARE_READ | FILE_SHARE_WRITE);
   f.path_ = path;
   return f;
 }

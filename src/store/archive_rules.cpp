@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rt/filename.h"
 #include "rt/text.h"
 #include "store/cyrillic.h"
 
@@ -10,23 +11,8 @@ namespace store {
 
 namespace {
 
-bool cannot_stand_in_a_name(unsigned char c) {
-  if (c < 32) return true;
-  switch (c) {
-    case '.': case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool reserved_device_name(std::string_view name) {
-  std::string u = rt::upper_ascii(name);
-  if (u == "CON" || u == "PRN" || u == "AUX" || u == "NUL" || u == "CONIN$" || u == "CONOUT$") return true;
-  return u.size() == 4 && (u.compare(0, 3, "COM") == 0 || u.compare(0, 3, "LPT") == 0) &&
-         u[3] >= '1' && u[3] <= '9';
-}
+// Besides what Windows forbids, a "." : the archive list shows no folder whose name holds one.
+bool cannot_stand_in_a_name(unsigned char c) { return c == '.' || rt::forbidden_in_file_name(c); }
 
 std::string folded(std::string_view s) {
   std::string u = UPPERR(rt::upper_ascii(s));
@@ -56,7 +42,7 @@ std::string archive_name(std::string_view typed) {
   std::string name = rt::alltrim(typed);
   for (char& c : name)
     if (cannot_stand_in_a_name(static_cast<unsigned char>(c))) c = '_';
-  if (reserved_device_name(name)) name += '_';
+  if (rt::windows_device_name(name)) name += '_';
   return name;
 }
 
