@@ -71,11 +71,7 @@ std::string INITROWRTFT(const std::vector<std::pair<std::string, int>>& aCols,
 
 namespace documents {
 
-std::string pay_sum_text(const rt::Decimal& sum) {
-  std::string s = rt::replace_all(sum.text(2), ".", "-");
-  if (s.ends_with("00")) s.replace(s.size() - 3, 3, "=");
-  return s;
-}
+std::string pay_sum_text(const rt::Decimal& sum) { return rt::sum_text(sum); }
 
 std::string register_sum_text(const rt::Decimal& sum) { return sum.text(2); }
 
