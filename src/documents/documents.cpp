@@ -13,19 +13,6 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kMarker = "TABLEA";
 
-// The order table's position, put back when the document has been made, whatever happens.
-class KeepPosition {
- public:
-  explicit KeepPosition(dbf::Table& t) : table_(t), recno_(t.recno()) {}
-  ~KeepPosition() { table_.go_to(recno_); }
-  KeepPosition(const KeepPosition&) = delete;
-  KeepPosition& operator=(const KeepPosition&) = delete;
-
- private:
-  dbf::Table& table_;
-  std::uint32_t recno_;
-};
-
 // Where each identifier's first visible record stands, for a whole register: the searches of a
 // long register would otherwise each run over the organisation table from its top.
 class PartyIndex {
@@ -110,7 +97,7 @@ std::string register_document(const RegisterTemplate& tpl, const rt::Date& start
   dbf::Workspace& ws = dbf::workspace();
   dbf::Table& plt = ws.get("PLT");
   PartyIndex payers(ws.get("PAYER")), recipients(ws.get("RECIP"));
-  KeepPosition keep(plt);
+  dbf::KeepPosition keep(plt);
 
   const auto present = names_in(tpl.row);
   std::string doc = rt::replace_all(tpl.head, "PERIOD", period_text(start, end));
@@ -175,7 +162,7 @@ std::string organisation_register(std::string_view alias, const rt::Date& start,
   long position = 0, written = 0;
   if (!own_id_field.empty()) {
     const std::string row_start = INITROWRTFT(cols, "250");
-    KeepPosition keep(plt);
+    dbf::KeepPosition keep(plt);
     for (plt.go_top(); !plt.eof(); plt.skip()) {
       if (!rt::equal(plt.get_text(own_id_field), id)) continue;
       ++position;

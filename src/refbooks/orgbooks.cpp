@@ -56,8 +56,7 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   const bool payer = alias == "PAYER";
   const bool pick = nMode && *nMode == 1;
   // 1, 2. Where the table stood; the book opens on its first record.
-  const bool was_at_end = t.eof();
-  const std::uint32_t noted = t.recno();
+  const dbf::Position noted(t);
   t.go_top();
 
   bool picked = false;
@@ -90,11 +89,8 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   // 5. Without a pick the table goes back where it stood. When that organisation was deleted
   // meanwhile, the table stays at its end, and an order window that showed it shows no party.
   if (picked) return;
-  if (was_at_end) {
-    t.go_to(t.count() + 1);
-    return;
-  }
-  t.go_to(noted);
+  noted.back();
+  if (noted.at_end()) return;
   if (t.deleted()) {
     t.go_to(t.count() + 1);
     if (kit::find_window("WinPlt")) ORGTOPLT(alias);
@@ -215,7 +211,7 @@ void ORGDEL(const std::string& cAlias) {
   if (t.eof()) return;
   dbf::Table& plt = dbf::workspace().get("PLT");
   // 1. The register's current order.
-  const std::uint32_t noted = plt.recno();
+  const dbf::Position noted(plt);
   // 2. The question.
   const std::string name = rt::alltrim(t.get_text("NAME_S"));
   if (MSGMY(CNAMEAPP, "Удалить организацию\r\n" + name, std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
@@ -224,7 +220,7 @@ void ORGDEL(const std::string& cAlias) {
   const std::string role = cAlias == "PAYER" ? "ID_PAYER" : "ID_RECIP";
   const bool named = plt.locate([&](dbf::Table& o) { return rt::equal(o.get_text(role), id); });
   // 5. The register keeps its current order.
-  plt.go_to(noted);
+  noted.back();
   // 4. Deleted, or refused.
   if (named) {
     MSGMY(CNAMEAPP, name + "\r\nИмеются оформленные поручения", std::nullopt, 0);
