@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rt/failure.h"
 #include "rt/text.h"
 
 #ifdef _WIN32
@@ -85,6 +86,76 @@ bool write_file_text(const std::string& path, std::string_view text) {
 }
 
 #endif
+
+namespace {
+constexpr std::size_t kDocumentBuffer = 1 << 18;
+}  // namespace
+
+DocumentFile::DocumentFile(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp") {
+  buffer_.reserve(kDocumentBuffer);
+  try {
+    file_ = rt::os::File::create_always(temp_);
+  } catch (const rt::Failure&) {
+    failed_ = true;
+  }
+}
+
+DocumentFile::~DocumentFile() {
+  if (!committed_) discard();
+}
+
+void DocumentFile::write(std::string_view text) {
+  if (failed_) return;
+  if (buffer_.size() + text.size() > kDocumentBuffer) {
+    flush();
+    if (text.size() >= kDocumentBuffer) {  // a long piece goes to the file as it is
+      try {
+        if (!failed_) file_.write_at(written_, text.data(), text.size());
+        written_ += text.size();
+      } catch (const rt::Failure&) {
+        failed_ = true;
+      }
+      return;
+    }
+  }
+  buffer_ += text;
+}
+
+void DocumentFile::flush() {
+  if (failed_ || buffer_.empty()) return;
+  try {
+    file_.write_at(written_, buffer_.data(), buffer_.size());
+    written_ += buffer_.size();
+    buffer_.clear();
+  } catch (const rt::Failure&) {
+    failed_ = true;
+  }
+}
+
+bool DocumentFile::commit() {
+  flush();
+  if (!failed_) {
+    try {
+      file_.close();
+      rt::os::replace_file(temp_, path_);
+      committed_ = true;
+      return true;
+    } catch (const rt::Failure&) {
+      failed_ = true;
+    }
+  }
+  discard();
+  return false;
+}
+
+void DocumentFile::discard() {
+  try {
+    file_.close();
+    rt::os::remove_file(temp_);  // a missing one (never created) is no failure
+  } catch (const rt::Failure&) {
+    // Nothing more can be done about a temporary file that cannot be removed.
+  }
+}
 
 namespace {
 bool device_name(std::string_view stem) {

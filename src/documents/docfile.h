@@ -2,8 +2,11 @@
 // whether it was written, and the name a document gets from a typed text.
 // Paths are the program's Windows-1251 text; on Windows they go to the W functions.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "rt/os.h"
 
 namespace documents {
 
@@ -22,5 +25,49 @@ bool write_file_text(const std::string& path, std::string_view text);
 // PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case and with any blanks after it), a "_" follows
 // that part, so that a real file is written.
 std::string document_file_name(std::string_view base, std::string_view extension);
+
+// Where the text of a document goes as it is made, piece by piece.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void write(std::string_view text) = 0;
+};
+
+// A document's text kept in memory (the tests and the payment order, which is one template's size).
+class StringSink : public TextSink {
+ public:
+  void write(std::string_view text) override { text_ += text; }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// A document written as it is made, whole or not at all: the text goes through a buffer into a
+// temporary file beside `path` (its name followed by ".tmp"), and commit() puts that file in place
+// of `path` in one step, replacing an earlier document of that name. So a document of any length
+// takes only the buffer's memory. When anything fails (the folder missing, the disk full, `path`
+// held open by another program), commit() is false, no temporary file and no half document is
+// left, and an earlier document at `path` stays as it was. Destroyed without commit(), it leaves
+// nothing either.
+class DocumentFile : public TextSink {
+ public:
+  explicit DocumentFile(std::string path);
+  ~DocumentFile() override;
+  DocumentFile(const DocumentFile&) = delete;
+  DocumentFile& operator=(const DocumentFile&) = delete;
+
+  void write(std::string_view text) override;
+  bool commit();
+
+ private:
+  void flush();
+  void discard();
+  std::string path_, temp_;
+  rt::os::File file_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+  bool failed_ = false, committed_ = false;
+};
 
 }  // namespace documents

@@ -1,9 +1,11 @@
 #include "documents/documents.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
 #include "dbf/dbf.h"
+#include "documents/docfile.h"
 #include "documents/template.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -91,8 +93,8 @@ std::string period_text(const rt::Date& start, const rt::Date& end) {
   return start.dmy() + " - " + end.dmy() + " года ";
 }
 
-std::string register_document(const RegisterTemplate& tpl, const rt::Date& start,
-                              const rt::Date& end) {
+void register_document(const RegisterTemplate& tpl, const rt::Date& start, const rt::Date& end,
+                       TextSink& out) {
   rt::Proc proc("CREATEREESTR");
   dbf::Workspace& ws = dbf::workspace();
   dbf::Table& plt = ws.get("PLT");
@@ -100,9 +102,28 @@ std::string register_document(const RegisterTemplate& tpl, const rt::Date& start
   dbf::KeepPosition keep(plt);
 
   const auto present = names_in(tpl.row);
-  std::string doc = rt::replace_all(tpl.head, "PERIOD", period_text(start, end));
+  out.write(rt::replace_all(tpl.head, "PERIOD", period_text(start, end)));
+
+  // The row template is looked at once: where the running number (NPP, put in before the order
+  // names) and the order names stand. A number is digits, which no name holds, so each NPP is
+  // planned as a "0" and the names are found around it as they would be around any number.
+  std::string marked;
+  std::vector<std::size_t> numbers;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = tpl.row.find("NPP", from);
+    marked.append(tpl.row, from, at == std::string::npos ? std::string::npos : at - from);
+    if (at == std::string::npos) break;
+    numbers.push_back(marked.size());
+    marked += '0';
+    from = at + 3;
+  }
+  FillPlan plan;  // made with the first row, from the names its values come with
+
   std::int64_t total = 0;
   long listed = 0;
+  // Each row goes out as it is made: only one row is held at a time.
+  std::string row, number;
+  std::vector<std::string_view> values;
   for (plt.go_top(); !plt.eof(); plt.skip()) {
     const rt::Date date = plt.get_date("D_POR");
     if (date < start || date > end) continue;
@@ -110,17 +131,37 @@ std::string register_document(const RegisterTemplate& tpl, const rt::Date& start
     total += sum.kopecks_value();
     payers.go(plt.get_text("ID_PAYER"));
     recipients.go(plt.get_text("ID_RECIP"));
-    const std::string row = rt::replace_all(tpl.row, "NPP", std::to_string(++listed));
-    doc += fill_order(row, register_sum_text(sum), present);
-    doc += kCrLf;
+    const auto filled = order_values(register_sum_text(sum), present);
+    if (listed == 0) {
+      std::vector<std::string_view> names;
+      for (const auto& f : filled) names.push_back(f.first);
+      plan = plan_names(marked, names);
+      for (std::size_t at : numbers) plan.holes.push_back({at, 1, names.size()});
+      std::sort(plan.holes.begin(), plan.holes.end(),
+                [](const FillPlan::Hole& a, const FillPlan::Hole& b) { return a.pos < b.pos; });
+      values.resize(names.size() + 1);
+    }
+    for (std::size_t i = 0; i < filled.size(); ++i) values[i] = filled[i].second;
+    number = std::to_string(++listed);
+    values.back() = number;
+    row.clear();
+    fill_planned(plan, values, row);
+    row += kCrLf;
+    out.write(row);
   }
-  doc += rt::replace_all(tpl.foot, "ITSUM",
-                         listed ? register_sum_text(rt::Decimal::kopecks(total)) : "0");
-  return doc;
+  out.write(rt::replace_all(tpl.foot, "ITSUM",
+                            listed ? register_sum_text(rt::Decimal::kopecks(total)) : "0"));
 }
 
-std::string organisation_register(std::string_view alias, const rt::Date& start,
-                                  const rt::Date& end) {
+std::string register_document(const RegisterTemplate& tpl, const rt::Date& start,
+                              const rt::Date& end) {
+  StringSink out;
+  register_document(tpl, start, end, out);
+  return std::move(out.text());
+}
+
+void organisation_register(std::string_view alias, const rt::Date& start, const rt::Date& end,
+                           TextSink& out) {
   rt::Proc proc("SELECTPAYORG");
   dbf::Workspace& ws = dbf::workspace();
   dbf::Table& plt = ws.get("PLT");
@@ -139,7 +180,8 @@ std::string organisation_register(std::string_view alias, const rt::Date& start,
     id = org.get_text("ID_ORG");
   }
 
-  std::string doc =
+  std::string doc;
+  doc +=
       "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fnil\\fcharset204{\\*\\fname "
       "Times New Roman;}Times New Roman Cyr;}{\\f1\\fswiss\\fprq2\\fcharset204{\\*\\fname "
       "Arial;}Arial Cyr;}{\\f2\\fmodern\\fprq1\\fcharset204{\\*\\fname Courier New;}Courier New "
@@ -157,6 +199,7 @@ std::string organisation_register(std::string_view alias, const rt::Date& start,
   doc += "\\row";
   doc += kCrLf;
   doc += "\\fs16";
+  out.write(doc);
 
   std::int64_t total = 0;
   long position = 0, written = 0;
@@ -169,7 +212,8 @@ std::string organisation_register(std::string_view alias, const rt::Date& start,
       const rt::Date date = plt.get_date("D_POR");
       if (date < start || date > end) continue;
       const rt::Decimal sum = plt.get_number("S_POR");
-      doc += row_start;
+      // Each row goes out as it is made: only one row is held at a time.
+      doc = row_start;
       doc += "\\qc " + std::to_string(position) + "\\cell";
       doc += "\\qc " + rtf_escape(rt::alltrim(plt.get_text("N_POR"))) + "\\cell";
       doc += "\\qc " + date.dmy() + "\\cell";
@@ -178,14 +222,22 @@ std::string organisation_register(std::string_view alias, const rt::Date& start,
       doc += "\\ql " + rtf_escape(rt::alltrim(plt.get_text("NAZNACH_"))) + "\\cell";
       doc += "\\row";
       doc += kCrLf;
+      out.write(doc);
       total += sum.kopecks_value();
       ++written;
     }
   }
-  doc += "\\pard\\nowidctlpar\\par\\fs24\\qc Итого:   \\ul ";
+  doc = "\\pard\\nowidctlpar\\par\\fs24\\qc Итого:   \\ul ";
   doc += written ? register_sum_text(rt::Decimal::kopecks(total)) : "0";
   doc += " \\ulnone\\par}";
-  return doc;
+  out.write(doc);
+}
+
+std::string organisation_register(std::string_view alias, const rt::Date& start,
+                                  const rt::Date& end) {
+  StringSink out;
+  organisation_register(alias, start, end, out);
+  return std::move(out.text());
 }
 
 }  // namespace documents

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "documents/docfile.h"
 #include "rt/date.h"
 #include "rt/decimal.h"
 
@@ -51,12 +52,18 @@ std::string period_text(const rt::Date& start, const rt::Date& end);
 // The register of the orders dated from start to end (both included), in the order table's
 // current order, one filled row each, numbered from 1, with the total. The order table is put
 // back on the record it stood on; the party tables stay on the last listed order's parties.
+// The text goes to `out` row by row as it is made.
+void register_document(const RegisterTemplate& tpl, const rt::Date& start, const rt::Date& end,
+                       TextSink& out);
 std::string register_document(const RegisterTemplate& tpl, const rt::Date& start,
                               const rt::Date& end);
 
 // The register of one organisation: the current record of `alias` ("PAYER" or "RECIP"), its
 // orders of the period in the order table's current order, numbered by their place among all
 // the organisation's orders. The order table is put back on the record it stood on.
+// The text goes to `out` row by row as it is made.
+void organisation_register(std::string_view alias, const rt::Date& start, const rt::Date& end,
+                           TextSink& out);
 std::string organisation_register(std::string_view alias, const rt::Date& start,
                                   const rt::Date& end);
 

@@ -320,21 +320,24 @@ namespace documents {
 
 std::string rtf_escape(std::string_view text, std::string_view crlf) {
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 8);
+  std::size_t run = 0;  // the start of the bytes not yet copied, none of them special
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (c != '\\' && c != '{' && c != '}' && c != '\r' && c != '\n') continue;
+    out.append(text, run, i - run);
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       out += crlf;
       ++i;
-      continue;
-    }
-    if (c == '\r' || c == '\n') {
+    } else if (c == '\r' || c == '\n') {
       out += "\\line ";
-      continue;
+    } else {
+      out += '\\';
+      out += c;
     }
-    if (c == '\\' || c == '{' || c == '}') out += '\\';
-    out += c;
+    run = i + 1;
   }
+  out.append(text, run, std::string_view::npos);
   return out;
 }
 
@@ -346,21 +349,17 @@ std::string rtf_escape(std::string_view text, std::string_view crlf) {
 // NOMER) needs the order, and it is settled within the cluster: its occurrences by row, then from
 // the left, each taken when it overlaps none taken before. One pass over the text finds the
 // occurrences and settles each cluster as it ends, so the work is linear in the text's size.
-std::string fill_names(std::string_view text,
-                       const std::vector<std::pair<std::string_view, std::string>>& rows) {
-  struct Occurrence {
-    std::size_t pos, len, row;
-  };
+// Which occurrences are taken depends on the text and the names only, never on the values.
+FillPlan plan_names(std::string_view text, const std::vector<std::string_view>& names) {
+  using Hole = FillPlan::Hole;
+  FillPlan plan;
+  plan.text.assign(text);
   // Names by their first byte.
   std::array<std::vector<std::size_t>, 256> by_first;
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    if (!rows[r].first.empty())
-      by_first[static_cast<unsigned char>(rows[r].first.front())].push_back(r);
+  for (std::size_t r = 0; r < names.size(); ++r)
+    if (!names[r].empty()) by_first[static_cast<unsigned char>(names[r].front())].push_back(r);
 
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  std::size_t emitted = 0;
-  std::vector<Occurrence> cluster, taken;
+  std::vector<Hole> cluster, taken;
   std::size_t cluster_end = 0;
   std::vector<char> covered;
 
@@ -373,29 +372,24 @@ std::string fill_names(std::string_view text,
       const std::size_t base = cluster.front().pos;
       covered.assign(cluster_end - base, 0);
       std::stable_sort(cluster.begin(), cluster.end(),
-                       [](const Occurrence& a, const Occurrence& b) { return a.row < b.row; });
-      for (const Occurrence& o : cluster) {
+                       [](const Hole& a, const Hole& b) { return a.row < b.row; });
+      for (const Hole& o : cluster) {
         bool free = true;
         for (std::size_t i = o.pos - base; i < o.pos - base + o.len && free; ++i) free = !covered[i];
         if (!free) continue;
         std::fill(covered.begin() + (o.pos - base), covered.begin() + (o.pos - base + o.len), 1);
         taken.push_back(o);
       }
-      std::sort(taken.begin(), taken.end(),
-                [](const Occurrence& a, const Occurrence& b) { return a.pos < b.pos; });
+      std::sort(taken.begin(), taken.end(), [](const Hole& a, const Hole& b) { return a.pos < b.pos; });
     }
-    for (const Occurrence& o : taken) {
-      out.append(text, emitted, o.pos - emitted);
-      out += rows[o.row].second;
-      emitted = o.pos + o.len;
-    }
+    plan.holes.insert(plan.holes.end(), taken.begin(), taken.end());
     cluster.clear();
   };
 
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto& candidates = by_first[static_cast<unsigned char>(text[i])];
     for (std::size_t r : candidates) {
-      std::string_view name = rows[r].first;
+      std::string_view name = names[r];
       if (text.compare(i, name.size(), name) != 0) continue;
       if (!cluster.empty() && i >= cluster_end) settle();
       if (cluster.empty()) cluster_end = 0;
@@ -404,7 +398,30 @@ std::string fill_names(std::string_view text,
     }
   }
   settle();
-  out.append(text, emitted, std::string_view::npos);
+  return plan;
+}
+
+void fill_planned(const FillPlan& plan, const std::vector<std::string_view>& values,
+                  std::string& out) {
+  std::size_t emitted = 0;
+  for (const FillPlan::Hole& h : plan.holes) {
+    out.append(plan.text, emitted, h.pos - emitted);
+    out += values[h.row];
+    emitted = h.pos + h.len;
+  }
+  out.append(plan.text, emitted, std::string::npos);
+}
+
+std::string fill_names(std::string_view text,
+                       const std::vector<std::pair<std::string_view, std::string>>& rows) {
+  std::vector<std::string_view> names, values;
+  for (const auto& [name, value] : rows) {
+    names.push_back(name);
+    values.push_back(value);
+  }
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  fill_planned(plan_names(text, names), values, out);
   return out;
 }
 

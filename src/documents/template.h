@@ -52,4 +52,24 @@ std::string fill_order(std::string_view text, std::string_view sum,
 std::string fill_names(std::string_view text,
                        const std::vector<std::pair<std::string_view, std::string>>& rows);
 
+// fill_names in two steps, for a text filled many times over (a register's row): where the names
+// stand is found once, then each filling only copies. plan_names finds the occurrences that
+// fill_names would replace (names in the order of precedence); fill_planned appends the text with
+// hole i's occurrence replaced by values[holes[i].row].
+struct FillPlan {
+  struct Hole {
+    std::size_t pos, len, row;
+  };
+  std::string text;
+  std::vector<Hole> holes;  // by position, none overlapping
+};
+FillPlan plan_names(std::string_view text, const std::vector<std::string_view>& names);
+void fill_planned(const FillPlan& plan, const std::vector<std::string_view>& values,
+                  std::string& out);
+
+// The order names' values for the current order and its parties (as TRANBLANK fills them), in
+// the order of filling, each paired with its name; only the names marked in `present`.
+std::vector<std::pair<std::string_view, std::string>> order_values(
+    std::string_view sum, const std::bitset<kBlankNames.size()>& present);
+
 }  // namespace documents

@@ -20,8 +20,8 @@ std::bitset<kBlankNames.size()> names_in(std::string_view text) {
   return present;
 }
 
-std::string fill_order(std::string_view cText, std::string_view cSum,
-                       const std::bitset<kBlankNames.size()>& present) {
+std::vector<std::pair<std::string_view, std::string>> order_values(
+    std::string_view cSum, const std::bitset<kBlankNames.size()>& present) {
   dbf::Workspace& ws = dbf::workspace();
   dbf::Table& plt = ws.get("PLT");
   dbf::Table& payer = ws.get("PAYER");
@@ -83,7 +83,12 @@ std::string fill_order(std::string_view cText, std::string_view cSum,
   rows.reserve(std::size(all));
   for (std::size_t i = 0; i < std::size(all); ++i)
     if (present[kFirstOrderName + i]) rows.emplace_back(all[i].first, all[i].second());
-  return fill_names(cText, rows);
+  return rows;
+}
+
+std::string fill_order(std::string_view cText, std::string_view cSum,
+                       const std::bitset<kBlankNames.size()>& present) {
+  return fill_names(cText, order_values(cSum, present));
 }
 
 }  // namespace documents

@@ -7,6 +7,7 @@
 
 #include "dbf/dbf.h"
 #include "documents/docfile.h"
+#include "rt/os.h"
 #include "documents/documents.h"
 #include "documents/template.h"
 #include "rt/sysbox.h"
@@ -94,6 +95,61 @@ TEST(DocumentFiles, WrittenWholeOrReportedAsNotWritten) {
   EXPECT_EQ(documents::read_file_text(path), "{}");
   EXPECT_FALSE(documents::write_file_text((dir / "missing" / "x.rtf").string(), "{}"));
   EXPECT_EQ(documents::read_file_text((dir / "none.rtf").string()), "");
+}
+
+// A document written piece by piece: whole when committed, nothing left behind otherwise.
+TEST(DocumentFiles, WrittenAsMadeIntoATemporaryFilePutInPlaceAtTheEnd) {
+  const auto dir = std::filesystem::path(KORVELL_BINARY_DIR) / "test-work" / "docfile-stream";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "RSTR1.rtf").string(), temp = path + ".tmp";
+  ASSERT_TRUE(documents::write_file_text(path, "{old}"));
+  // Pieces small and large, past the writer's buffer, in order.
+  std::string expected;
+  {
+    documents::DocumentFile doc(path);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string piece = std::to_string(i) + std::string(static_cast<std::size_t>(i % 500), 'x') + "\r\n";
+      doc.write(piece);
+      expected += piece;
+      if (i == 1000) {
+        const std::string big(1 << 20, 'B');
+        doc.write(big);
+        expected += big;
+      }
+    }
+    EXPECT_EQ(documents::read_file_text(path), "{old}") << "the earlier document stays until the end";
+    ASSERT_TRUE(doc.commit());
+  }
+  EXPECT_EQ(documents::read_file_text(path), expected);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  // Abandoned (a failure while the rows were made): the earlier document stays, nothing is left.
+  {
+    documents::DocumentFile doc(path);
+    doc.write(std::string(1 << 19, 'y'));
+  }
+  EXPECT_EQ(documents::read_file_text(path), expected);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  // The disk full half-way: not written, the earlier document kept, nothing left.
+  {
+    rt::os::set_write_fault([](const std::string&, std::uint64_t offset, std::size_t) -> std::optional<std::size_t> {
+      if (offset > 0) return std::size_t{100};
+      return std::nullopt;
+    });
+    documents::DocumentFile doc(path);
+    for (int i = 0; i < 1000; ++i) doc.write(std::string(1000, 'z'));
+    EXPECT_FALSE(doc.commit());
+    rt::os::set_write_fault({});
+  }
+  EXPECT_EQ(documents::read_file_text(path), expected);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  // Its folder missing: not written, and said so at the end.
+  {
+    documents::DocumentFile doc((dir / "missing" / "x.rtf").string());
+    doc.write("{}");
+    EXPECT_FALSE(doc.commit());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,6 +351,37 @@ TEST_F(Documents, RegisterOfAPeriodListsItsOrdersInTheTablesOrder) {
   EXPECT_NE(doc.find("\\ul 0\\ulnone"), std::string::npos);
   // A cleared start date is earlier than every date.
   EXPECT_EQ(rows_of(documents::register_document(tpl, Date(), d(15, 1)), 1).size(), 2u);
+}
+
+// The register fills its row template once per row from a plan made once: the same text as
+// putting in the number and filling the whole row with TRANBLANK's filling, row by row, also
+// where the number stands against names and names overlap.
+TEST_F(Documents, RegisterRowsAreThoseOfTheRowTemplateFilledRowByRow) {
+  add({"000001", "000002", "30", d(1, 1), 10025, "Первая\r\nстрока {x}"});
+  add({"000002", "000001", "20", d(15, 1), 20075, "NOMER KBK"});
+  add({"000002", "000009", "10", d(31, 1), 100});
+  std::vector<documents::RegisterTemplate> templates = {rstr("rstr1"), rstr("rstr2")};
+  documents::RegisterTemplate odd;
+  odd.head = "{head PERIOD}";
+  odd.row = "NPPNOMER|INN_NPP|INN_A|STNOMER|NNPPP|KBKOD|NPP NPP|SUM_NPP|NAZNACH|NAIM_A\\NAIM_B|DATA";
+  odd.foot = "ITSUM}";
+  templates.push_back(odd);
+  for (const auto& tpl : templates) {
+    std::string expected = rt::replace_all(tpl.head, "PERIOD", documents::period_text(d(1, 1), d(31, 1)));
+    long n = 0;
+    std::int64_t total = 0;
+    for (plt().go_top(); !plt().eof(); plt().skip()) {
+      dbf::Workspace& ws = dbf::workspace();
+      ws.get("PAYER").locate([&](dbf::Table& t) { return rt::equal(t.get_text("ID_ORG"), plt().get_text("ID_PAYER")); });
+      ws.get("RECIP").locate([&](dbf::Table& t) { return rt::equal(t.get_text("ID_ORG"), plt().get_text("ID_RECIP")); });
+      expected += TRANBLANK(rt::replace_all(tpl.row, "NPP", std::to_string(++n)),
+                            documents::register_sum_text(plt().get_number("S_POR")));
+      expected += "\r\n";
+      total += plt().get_number("S_POR").kopecks_value();
+    }
+    expected += rt::replace_all(tpl.foot, "ITSUM", documents::register_sum_text(Decimal::kopecks(total)));
+    EXPECT_EQ(documents::register_document(tpl, d(1, 1), d(31, 1)), expected) << tpl.row;
+  }
 }
 
 TEST_F(Documents, RegisterTwoNamesBothParties) {

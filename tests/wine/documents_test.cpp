@@ -279,6 +279,39 @@ TEST_F(DocumentsTest, ADocumentHeldOpenIsReportedAndTheOldOneIsNotOpened) {
   EXPECT_TRUE(rt::iequal_ascii(opened[0].file, PATHDOC + "Pay-" + other + ".rtf")) << opened[0].file;
 }
 
+// A register held open by a reader that shares nothing: the register is made into a temporary
+// file beside it, which cannot take its place; the user is told, the old document stays as it
+// was, nothing else is left in DOCUM and nothing is opened.
+TEST_F(DocumentsTest, ARegisterHeldOpenIsReportedAndNothingIsLeftBehind) {
+  const std::string doc = PATHDOC + "RSTR1.rtf";
+  HANDLE held = CreateFileW(kit::wide(doc).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(held, "{\\rtf1 old}", 11, &written, nullptr);
+  std::string message;
+  when_active("WinInPut", period("01012026", "31122026"));
+  when_active("WinMsg", [&](kit::Window& box) {
+    message = box.control("lblMess").text();
+    press(box.control("But1"));
+  });
+  with_base([] { CREATEREESTR("RSTR1"); });
+  CloseHandle(held);
+  EXPECT_EQ(message, "Не удалось записать документ\r\n" + doc);
+  EXPECT_EQ(contents(doc), "{\\rtf1 old}");
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((PATHDOC + "*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"RSTR1.rtf"});
+  EXPECT_FALSE(harness::exists(log)) << "nothing was opened";
+}
+
 TEST_F(DocumentsTest, RegistersOfAPeriodInTheRegistersOrder) {
   // Rows in the order of the register's sort by number; the highlighted order stays.
   struct Row {

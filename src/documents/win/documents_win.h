@@ -1,9 +1,11 @@
 // The documents of the menu and the books: written into "DOCUM" as RTF and opened with the shell.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "documents/docfile.h"
 #include "rt/date.h"
 
 // The payment order highlighted in the register, filled from "BlankPay.rtf".
@@ -29,4 +31,7 @@ namespace documents {
 // Writes the document and opens it with the shell's "open" verb; when it cannot be written, the
 // user is told which file, and nothing is opened. True when written.
 bool deliver(const std::string& path, const std::string& text);
+// The same for a document that `make` writes piece by piece as it is made (a register of any
+// length): into a temporary file beside `path`, put in place when it is whole.
+bool deliver(const std::string& path, const std::function<void(TextSink&)>& make);
 }  // namespace documents

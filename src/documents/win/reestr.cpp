@@ -74,6 +74,7 @@ void CREATEREESTR(const std::string& cRes) {
   }
   const auto period = SETPERIODDATE();
   if (!period) return;
-  documents::deliver(PATHDOC + cRes + ".rtf",
-                     documents::register_document(tpl, period->first, period->second));
+  documents::deliver(PATHDOC + cRes + ".rtf", [&](documents::TextSink& out) {
+    documents::register_document(tpl, period->first, period->second, out);
+  });
 }

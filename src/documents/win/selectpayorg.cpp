@@ -16,5 +16,7 @@ void SELECTPAYORG(const std::string& cAlias) {
       PATHDOC + documents::document_file_name(rt::alltrim(org.get_text("NAME_S")), ".rtf");
   const auto period = SETPERIODDATE();
   if (!period) return;
-  documents::deliver(file, documents::organisation_register(cAlias, period->first, period->second));
+  documents::deliver(file, [&](documents::TextSink& out) {
+    documents::organisation_register(cAlias, period->first, period->second, out);
+  });
 }
