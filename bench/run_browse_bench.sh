@@ -28,13 +28,20 @@ out=$("$root/scripts/wine-run.sh" "$exe" "Z:$(echo "$data/work" | tr / '\\')" | 
 echo "$out"
 
 echo
-echo "=== the engine's native temporary order of the same keys, beside the header click under Wine"
+echo "=== the header click under Wine beside the engine's native temporary order of the same keys"
+echo "    (1,000,000 orders; three rounds, each the median of 3 native orders and of 3 clicks, in turn)"
 n=1000000
+win_dir="Z:$(echo "$data/made/$n" | tr / '\\')"
 for field in N_POR NAZNACH_; do
-  native=$("$dbf_bench" sort "$data/made/$n/regpay.dbf" "$field" 5)
-  click=$(echo "$out" | awk -v n="$n" -v f="$field" '
-    $2 == "orders" { size = $1 }
-    size == n && $1 == "sort" && $3 == f { print $(NF - 1) }')
-  awk -v f="$field" -v a="$native" -v b="$click" -v n="$n" 'BEGIN {
-    printf "%d orders, %-9s native order %8.2f ms, header click under Wine %8.2f ms: %.2f times\n", n, f, a, b, b / a }'
+  natives=(); clicks=()
+  for round in 1 2 3; do
+    natives+=("$("$dbf_bench" sort "$data/made/$n/regpay.dbf" "$field" 3)")
+    clicks+=("$("$root/scripts/wine-run.sh" "$exe" click "$win_dir" "$field" 3 | tr -d '\r' | tail -1)")
+  done
+  awk -v f="$field" -v a="${natives[*]}" -v b="${clicks[*]}" 'BEGIN {
+    split(a, x, " "); split(b, y, " ")
+    for (i = 1; i <= 3; i++) { r[i] = y[i] / x[i]; line = line sprintf("  %.0f/%.0f ms", y[i], x[i]) }
+    # the median of the three ratios
+    m = r[1]; if ((r[2] - r[1]) * (r[2] - r[3]) <= 0) m = r[2]; else if ((r[3] - r[1]) * (r[3] - r[2]) <= 0) m = r[3]
+    printf "%-9s click/native:%s; median ratio %.2f\n", f, line, m }'
 done

@@ -11,6 +11,10 @@
 #include "dbf/internal.h"
 #include "rt/failure.h"
 
+#if defined(_WIN32) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dbf::detail {
 
 namespace {
@@ -25,9 +29,20 @@ constexpr std::uint32_t kShiftEntries = 16384;  // entries moved per step when s
 
 // n bytes against n bytes, as unsigned, like memcmp. The memcmp of the Windows C runtime (Wine's
 // among them) goes byte by byte, which made the sort of a long key there several times slower than
-// on Linux: on Windows the bytes are compared eight at a time.
+// on Linux: on Windows the bytes are compared sixteen (SSE2) or eight at a time.
 int compare_bytes(const char* a, const char* b, std::size_t n) {
 #ifdef _WIN32
+#ifdef __SSE2__
+  for (; n >= 16; a += 16, b += 16, n -= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+    if (differ != 0) {
+      int i = __builtin_ctz(differ);
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
+  }
+#endif
   static_assert(std::endian::native == std::endian::little);
   for (; n >= 8; a += 8, b += 8, n -= 8) {
     std::uint64_t x, y;
@@ -183,14 +198,18 @@ void Order::build(std::uint32_t count, const Scan& scan) {
 
   TempFile work;
   std::vector<Run> runs;
-  std::vector<char> buf;
+  // The entries of the run being gathered fill the buffer from its front: `used` bytes of it.
+  // (The buffer is sized once: a growing vector would clear every entry's bytes before they are
+  // written, a call of the C runtime's memset per record.)
+  std::vector<char> buf(std::min<std::size_t>(per_run, std::max<std::uint32_t>(count, 1)) * entry);
+  std::size_t used = 0;
   std::vector<std::uint32_t> idx;
   std::unique_ptr<Writer> run_out;
   std::uint64_t entries_written = 0;
 
   // The last run, when it is the only one, goes straight into the order file.
   auto sort_buffer = [&]() {
-    std::size_t n = buf.size() / entry;
+    std::size_t n = used / entry;
     idx.resize(n);
     for (std::size_t i = 0; i < n; ++i) idx[i] = static_cast<std::uint32_t>(i);
     const char* base = buf.data();
@@ -199,7 +218,7 @@ void Order::build(std::uint32_t count, const Scan& scan) {
     });
   };
   auto spill = [&]() {
-    if (buf.empty()) return;
+    if (used == 0) return;
     sort_buffer();
     if (!work.file.is_open()) {
       work.file = create_temp_file(rt::os::temp_dir(), "dbfrun");
@@ -209,16 +228,19 @@ void Order::build(std::uint32_t count, const Scan& scan) {
     for (std::uint32_t i : idx) run_out->put(buf.data() + std::size_t(i) * entry, entry);
     entries_written += idx.size();
     runs.push_back(r);
-    buf.clear();
+    used = 0;
   };
 
-  buf.reserve(per_run * entry);
   scan([&](std::uint32_t recno, const char* key) {
-    if (buf.size() / entry >= per_run) spill();
-    std::size_t at = buf.size();
-    buf.resize(at + entry);
-    if (key_length_) std::memcpy(buf.data() + at, key, key_length_);
-    put_be32(buf.data() + at + key_length_, recno);
+    if (used + entry > buf.size()) {
+      spill();
+      // More records than counted: the buffer grows to a whole run.
+      if (buf.size() < per_run * entry) buf.resize(per_run * entry);
+    }
+    char* at = buf.data() + used;
+    if (key_length_) std::memcpy(at, key, key_length_);
+    put_be32(at + key_length_, recno);
+    used += entry;
   });
 
   Writer out(file_, 0);

@@ -9,11 +9,14 @@ namespace kit {
 
 enum class EditScroll { None, Horizontal, Vertical };
 
+// The most characters an edit box takes unless told fewer: the kit's limit for every edit box.
+inline constexpr int kEditBoxLimit = 64738;
+
 struct EditBoxSpec {
   std::string name;
   int x = 0, y = 0, width = 200, height = 60;
   std::string text;
-  int limit = 64738;
+  int limit = kEditBoxLimit;
   EditScroll scroll = EditScroll::Vertical;
   Font font;
   // Tab (Shift+Tab) moves to the next (previous) control instead of being typed.

@@ -8,14 +8,9 @@ namespace kit {
 
 // The program's one converter (rt/text.h, its own table of the code page): the same bytes on every
 // Windows, whatever code pages it has installed.
-std::wstring wide(std::string_view s) {
-  std::u16string u = rt::to_utf16(s);
-  return std::wstring(u.begin(), u.end());
-}
+std::wstring wide(std::string_view s) { return rt::to_wide(s); }
 
-std::string narrow(std::wstring_view w) {
-  return rt::from_utf16(std::u16string(w.begin(), w.end()));
-}
+std::string narrow(std::wstring_view w) { return rt::from_wide(w); }
 
 namespace {
 

@@ -14,17 +14,10 @@ std::optional<std::size_t> write_fault(const std::string& path, std::uint64_t of
 
 #ifdef _WIN32
 // The program's Windows-1251 text as the UTF-16 that the W functions take.
-inline std::wstring wide(const std::string& text) {
-  std::u16string u = rt::to_utf16(text);
-  return std::wstring(u.begin(), u.end());
-}
+inline std::wstring wide(const std::string& text) { return rt::to_wide(text); }
 
 // A NUL-terminated UTF-16 text from a W function as the program's Windows-1251 text.
-inline std::string narrow(const wchar_t* w) {
-  std::u16string u;
-  for (; *w; ++w) u.push_back(static_cast<char16_t>(*w));
-  return rt::from_utf16(u);
-}
+inline std::string narrow(const wchar_t* w) { return rt::from_wide(w); }
 #else
 // A path with "\" separators turned into the "/" that POSIX takes.
 inline std::string native(const std::string& path) {

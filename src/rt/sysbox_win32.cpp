@@ -8,19 +8,10 @@
 
 namespace rt {
 
-namespace {
-// Windows-1251 to UTF-16 through the program's own table, so Russian shows on any Windows locale.
-std::wstring wide_1251(const std::string& s) {
-  std::u16string u = to_utf16(s);
-  return std::wstring(u.begin(), u.end());
-}
-}  // namespace
-
 bool platform_sysbox(SysBox kind, const std::string& title, const std::string& text) {
-  const std::wstring wtitle = wide_1251(title), wtext = wide_1251(text);
+  const std::wstring wtitle = to_wide(title), wtext = to_wide(text);
   if (kind == SysBox::Stop) {
-    MessageBoxW(nullptr, wtext.c_str(), wtitle.c_str(),
-                MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL | MB_TOPMOST);
+    MessageBoxW(nullptr, wtext.c_str(), wtitle.c_str(), MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL | MB_TOPMOST);
     return true;
   }
   return MessageBoxW(nullptr, wtext.c_str(), wtitle.c_str(),

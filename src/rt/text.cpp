@@ -141,6 +141,22 @@ std::string from_utf16(std::u16string_view u) {
   return r;
 }
 
+#ifdef _WIN32
+std::wstring to_wide(std::string_view s) {
+  std::wstring r;
+  r.reserve(s.size());
+  for (char c : s) r.push_back(static_cast<wchar_t>(unit_of(static_cast<unsigned char>(c))));
+  return r;
+}
+
+std::string from_wide(std::wstring_view w) {
+  std::string r;
+  r.reserve(w.size());
+  for (wchar_t c : w) r.push_back(byte_of(static_cast<char16_t>(c)));
+  return r;
+}
+#endif
+
 std::string to_utf8(std::string_view s) {
   std::string r;
   r.reserve(s.size() * 2);

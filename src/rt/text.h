@@ -41,5 +41,10 @@ std::u16string to_utf16(std::string_view cp1251);
 std::string from_utf16(std::u16string_view u16);
 std::string to_utf8(std::string_view cp1251);
 std::string from_utf8(std::string_view utf8);
+#ifdef _WIN32
+// The same for the W functions of Windows, whose wchar_t is a UTF-16 unit.
+std::wstring to_wide(std::string_view cp1251);
+std::string from_wide(std::wstring_view w);
+#endif
 
 }  // namespace rt

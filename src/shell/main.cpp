@@ -14,33 +14,26 @@ void insert_toggle_on() {
   kit::tap_key(VK_INSERT);
 }
 
-}  // namespace
-
-MainWinSize MAINWINSIZE(int nScreenWidth, int nScreenHeight) {
-  return MainWinSize{nScreenWidth > 1200 ? 1200 : nScreenWidth, nScreenHeight - 50};
+// The settings every part of the program relies on. Several are built into the layers and need no
+// call here: dates are shown and read as dd.mm.yyyy (rt::Date's only format), text compares equal
+// when the same after trailing blanks (rt::equal), the code page is Windows-1251, the kit writes no
+// error log, menus are owner-drawn and every window without an icon of its own gets "MAIN".
+void settings_of_the_run() {
+  dbf::workspace().set_hide_deleted(true);
+  kit::settings().enter_moves_focus = true;
+  // The highlighted row of every browse is its table's current record.
+  kit::settings().browse_moves_record = true;
 }
 
-void MAIN() {
-  rt::Proc proc("MAIN");
-  // 1. Dates are shown and read as dd.mm.yyyy: the only date format of rt::Date.
-  // 2. Records marked deleted are hidden.
-  dbf::workspace().set_hide_deleted(true);
-  // 3. The kit writes no error log: a run-time error shows only its box.
-  // 4. Text compares equal when the same after trailing blanks are ignored: rt::equal, the one rule.
-  // 5. Enter in an input control moves to the next control.
-  kit::settings().enter_moves_focus = true;
-  // 6. Every browse moves its table's current record with the highlighted row.
-  kit::settings().browse_moves_record = true;
-  // 7. Every window without an icon of its own gets "MAIN": the kit's default icon.
-  // 8. A second copy of this program file stops here, before anything is opened or created.
-  if (kit::another_copy_was_running()) {
-    MessageBoxW(nullptr, L"Program Already Running", L"Stop", MB_OK | MB_ICONSTOP);
-    kit::end_run(0);
-    throw kit::RunEnded{};
-  }
-  // 9. Menus are owner-drawn (the kit's menus always are), in the colours set at step 12.
-  // 10. The code page is Windows-1251: the program's text, its order and case pairs.
-  // 11. The program-wide values.
+// A second copy of this program file stops before anything is opened or created.
+void refuse_a_second_copy() {
+  if (!kit::another_copy_was_running()) return;
+  MessageBoxW(nullptr, L"Program Already Running", L"Stop", MB_OK | MB_ICONSTOP);
+  kit::end_run(0);
+  throw kit::RunEnded{};
+}
+
+void program_wide_values() {
   CNAMEAPP = "Korvell-DV";
   CVER = "3.3";
   CWWW = kMakerWebAddress;
@@ -50,20 +43,33 @@ void MAIN() {
   LPROSHL = false;
   ACLR = {rt::Color{250, 255, 255}, rt::Color{225, 238, 238}, rt::Color{196, 215, 215}};
   ACLRRGB = {ACLR[0], ACLR[0], ACLR[2]};
-  // 12. The menu colours.
-  SETMENUTHEMES(ACLRRGB);
-  // 13. The main window's size from the primary screen.
-  kit::Size screen = kit::screen_size();
-  MainWinSize size = MAINWINSIZE(screen.width, screen.height);
-  // 14. The documents folder; a failure is not reported. "DATA" is never created.
-  CreateDirectoryW(kit::wide(PATHDOC).c_str(), nullptr);
-  // 15. The Insert toggle on for the run.
-  insert_toggle_on();
-  // 16. The current data; a table that cannot be opened ends the run through the error box.
-  OPENDATA(PATHDATA);
-  // 17. The lists of the order window.
+}
+
+void order_window_lists() {
   AKODOP = {"", "ТП", "ЗД", "БФ", "ТР", "РС", "ОТ", "РТ", "ВУ", "ПР", "АП", "АР", "ИН,", "ТЛ", "ЗТ"};
   AVIDPL = {"", "электронно", "почтой", "телеграфом", "срочно"};
-  // 18. The main window; its message loop runs until the end of the run.
+}
+
+}  // namespace
+
+MainWinSize MAINWINSIZE(int nScreenWidth, int nScreenHeight) {
+  return MainWinSize{nScreenWidth > 1200 ? 1200 : nScreenWidth, nScreenHeight - 50};
+}
+
+void MAIN() {
+  rt::Proc proc("MAIN");
+  settings_of_the_run();
+  refuse_a_second_copy();
+  program_wide_values();
+  SETMENUTHEMES(ACLRRGB);
+  kit::Size screen = kit::screen_size();
+  MainWinSize size = MAINWINSIZE(screen.width, screen.height);
+  // The documents folder is made when missing; a failure is not reported. "DATA" is never created.
+  CreateDirectoryW(kit::wide(PATHDOC).c_str(), nullptr);
+  insert_toggle_on();
+  // A table that cannot be opened ends the run through the error box.
+  OPENDATA(PATHDATA);
+  order_window_lists();
+  // Its message loop runs until the end of the run.
   MAINWINDOW(size.width, size.height);
 }

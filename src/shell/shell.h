@@ -25,8 +25,8 @@ void MAINWINDOW(int nW, int nH);
 // on the order table, then a refresh of the register.
 void HCLICK(const std::string& cExpr);
 
-// The colours of the owner-drawn menus from three colours (given as packed numbers red + green
-// * 256 + blue * 65536 in the old program: rt::Color::packed).
+// The colours of the owner-drawn menus from three colours (ACLRRGB; rt::Color::packed gives the
+// packed number red + green * 256 + blue * 65536 of each).
 void SETMENUTHEMES(const std::array<rt::Color, 3>& aRGB);
 
 // The about window; it leaves the main window usable.

@@ -1,6 +1,6 @@
 // Table and system utilities beside the data store: whole-file locks on several open tables with
 // retries, masking of the characters 26 and 0 in a text, two ways of making identifiers.
-// The volume and drive functions are Windows-only (store/win/volume.h).
+// The volume and drive functions are Windows-only (store/win/storeutil_win.h).
 #pragma once
 #include <optional>
 #include <string>

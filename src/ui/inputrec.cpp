@@ -88,6 +88,179 @@ void run_row_handler(int row, const ui::RowHandler& handler) {
   target->set_text(rt::rtrim(*result));
 }
 
+// Where the rows go and what they share: the dialog, the scale of its widths and the colours.
+struct Rows {
+  kit::Window& w;
+  int width;  // the dialog's
+  double s;   // the scale of the widths
+  int y;      // the top of the next row
+  kit::Color c2, c3;
+};
+
+// Adds row i (its caption "Label_i" and its control "Control_ii", of the kind that fits its start
+// value and format) at rows.y; the height the row takes.
+int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init, const ui::Format& format,
+            ui::RowKind kind) {
+  using ui::RowKind;
+  using ui::scaled;
+  kit::Window& w = rows.w;
+  const int W = rows.width, y = rows.y;
+  const double s = rows.s;
+  const kit::Color c2 = rows.c2, c3 = rows.c3;
+  const std::string lname = ui::label_name(i), cname = ui::control_name(i);
+  auto label = [&](int width, int height) {
+    w.add<kit::Label>(kit::LabelSpec{.name = lname, .x = 20, .y = y, .width = width, .height = height,
+                                     .text = caption, .back = c2});
+  };
+  int advance = 30;
+  switch (kind) {
+    case RowKind::Caption:
+      w.add<kit::Label>(kit::LabelSpec{.name = lname, .x = 10, .y = y, .width = W - 20, .height = 20,
+                                       .text = caption, .transparent = true, .align = kit::Align::Centre});
+      w.add<kit::Label>(kit::LabelSpec{.name = cname, .x = 1, .y = y, .width = 1, .height = 1, .transparent = true});
+      advance = 25;
+      break;
+    case RowKind::Check:
+      label(250, 30);
+      w.add<kit::CheckBox>(kit::CheckBoxSpec{.name = cname, .x = scaled(295 * s), .y = y - 5, .width = 20,
+                                             .value = std::get<bool>(init)});
+      break;
+    case RowKind::Date: {
+      label(scaled(190 * s), 30);
+      w.add<kit::DateBox>(kit::DateBoxSpec{.name = cname, .x = scaled(210 * s), .y = y,
+                                           .width = scaled(80 * s + 20 * (s - 1)),
+                                           .value = std::get<rt::Date>(init)});
+      std::string box = cname;
+      w.add<kit::DatePicker>(kit::DatePickerSpec{
+          .name = cname + "D", .x = scaled(290 * s + 20 * (s - 1)), .y = y, .width = 20,
+          .value = std::get<rt::Date>(init), .title_back = c3, .title_fore = kit::Color{255, 255, 255},
+          .text = kit::Color{0, 0, 0}, .on_change = [box] {
+            // The picker's date goes into the row's date box, which takes the focus.
+            auto& win = kit::window(kWindow);
+            auto& date_box = win.get<kit::DateBox>(box);
+            date_box.set_date(win.get<kit::DatePicker>(box + "D").date());
+            date_box.set_focus();
+            SendMessageW(date_box.hwnd(), EM_SETSEL, 0, 0);
+          }});
+      break;
+    }
+    case RowKind::List: {
+      const auto& items = std::get<std::vector<std::string>>(format);
+      std::size_t first = items.front().size();
+      int chosen = static_cast<int>(std::get<rt::Decimal>(init).rescaled(0).units());
+      if (first < 25) {
+        label(scaled(110 * s), 30);
+        w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
+                                         .drop_height = 500, .items = items, .value = chosen});
+      } else {
+        label(first > 25 ? scaled(200 * s) : scaled(110 * s), 20);
+        w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
+                                         .drop_height = 500, .items = items, .value = chosen});
+        advance = 50;
+      }
+      break;
+    }
+    case RowKind::Number:
+      label(scaled(190 * s), 30);
+      w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = cname, .x = scaled(210 * s), .y = y,
+                                                 .width = scaled(100 * s), .mask = std::get<std::string>(format),
+                                                 .value = std::get<rt::Decimal>(init)});
+      break;
+    case RowKind::Text:
+    case RowKind::Password:
+      label(scaled(110 * s), 30);
+      w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
+                                           .text = text_of(init), .password = kind == RowKind::Password});
+      break;
+    case RowKind::Mask:
+      label(scaled(110 * s), 30);
+      w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
+                                             .mask = std::get<std::string>(format), .text = text_of(init)});
+      break;
+    case RowKind::WideText:
+      label(scaled(290 * s), 20);
+      w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
+                                           .width = scaled(290 * s), .text = text_of(init)});
+      advance = 50;
+      break;
+    // Tab and Shift+Tab leave an edit box as they leave every other row, typing no tab: the tab
+    // order runs through every row and then the buttons.
+    case RowKind::ShortEdit:
+      label(scaled(290 * s), 20);
+      w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
+                                           .height = 40, .text = text_of(init), .limit = kit::kEditBoxLimit,
+                                           .scroll = kit::EditScroll::Horizontal, .tab_moves_focus = true});
+      advance = 70;
+      break;
+    case RowKind::LongEdit:
+      label(scaled(290 * s), 20);
+      w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
+                                           .height = 90, .text = text_of(init), .limit = std::get<int>(format),
+                                           .scroll = kit::EditScroll::Vertical, .tab_moves_focus = true});
+      advance = 114;
+      break;
+    case RowKind::Time:
+      label(scaled(190 * s), 30);
+      w.add<kit::TimePicker>(kit::TimePickerSpec{.name = cname, .x = scaled(210 * s), .y = y,
+                                                 .width = scaled(100 * s), .format = std::get<std::string>(format),
+                                                 .time = text_of(init)});
+      break;
+    case RowKind::ButtonText: {
+      label(scaled(110 * s), 30);
+      ui::RowHandler handler = std::get<ui::RowHandler>(format);
+      w.add<kit::ButtonBox>(kit::ButtonBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
+                                               .width = scaled(290 * s), .text = text_of(init),
+                                               .on_button = [i, handler] { run_row_handler(i, handler); }});
+      advance = 50;
+      break;
+    }
+    case RowKind::None: {
+      bool wide = false;
+      if (auto* num = std::get_if<int>(&format)) wide = *num > 50;
+      if (auto* list = std::get_if<std::vector<std::string>>(&format))
+        wide = !list->empty() && list->front().size() > 25;
+      label(scaled((wide ? 200 : 110) * s), 30);
+      break;
+    }
+  }
+  return advance;
+}
+
+// A caption 30 high reaches into a control placed 20 below it: the caption shows only outside the
+// control, which stays whole (the tab order keeps the caption before it).
+void clip_caption(kit::Window& w, int i) {
+  kit::Control* c = w.find(ui::control_name(i));
+  if (!c) return;
+  kit::Control& l = w.control(ui::label_name(i));
+  RECT lr{l.col(), l.row(), l.col() + l.width(), l.row() + l.height()};
+  RECT cr{c->col(), c->row(), c->col() + c->width(), c->row() + c->height()}, common{};
+  if (!IntersectRect(&common, &lr, &cr)) return;
+  HRGN shown = CreateRectRgn(0, 0, l.width(), l.height());
+  HRGN hidden = CreateRectRgn(common.left - lr.left, common.top - lr.top, common.right - lr.left,
+                              common.bottom - lr.top);
+  CombineRgn(shown, shown, hidden, RGN_DIFF);
+  DeleteObject(hidden);
+  SetWindowRgn(l.hwnd(), shown, FALSE);  // the window owns the region from now on
+}
+
+// "BUTTON_1" confirms through INPUTRECOK, "BUTTON_2" cancels: a row of two under the last row.
+void add_buttons(kit::Window& w, int width, int y, const std::vector<std::string>& captions, kit::Color c1,
+                 const std::shared_ptr<Dialog>& dlg) {
+  const int W = width;
+  w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_1", .x = W - 240, .y = y + 15, .width = 110,
+                                             .height = 25, .caption = captions[0], .back = c1,
+                                             .on_click = [dlg] {
+                                               INPUTRECOK(dlg->answers, dlg->valid, dlg->names, dlg->errors);
+                                               if (!kit::find_window(kWindow)) dlg->confirmed = true;
+                                             }});
+  w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_2", .x = W - 125, .y = y + 15, .width = 110,
+                                             .height = 25, .caption = captions[1], .back = c1,
+                                             .on_click = [dlg] {
+                                               for (auto& a : dlg->answers) a = rt::Absent{};
+                                               kit::window(kWindow).release();
+                                             }});
+}
+
 }  // namespace
 
 std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<std::string>& aLabels,
@@ -100,7 +273,6 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
   rt::Proc proc("INPUTREC");
   using ui::RowKind;
   using ui::scaled;
-  // 1. Defaults.
   std::vector<std::string> buttons =
       aButtons && aButtons->size() >= 2 ? *aButtons : std::vector<std::string>{"Сохранить", "Отмена"};
   const int style = nStyle.value_or(0);
@@ -115,175 +287,32 @@ std::vector<rt::Value> INPUTREC(const std::string& cDlgTitle, const std::vector<
   const int W = scaled(330 * s);
   const kit::Color c1 = ACLR[0], c2 = ACLR[1], c3 = ACLR[2];
 
-  // 2. The window: style 0 with the system caption bar, styles 1 and 2 with the drawn title strip,
-  // style 1 framed as well.
+  // Style 0 with the system caption bar, styles 1 and 2 with the drawn title strip, style 1 framed
+  // as well.
   ui::DialogSpec chrome{.name = kWindow, .title = cDlgTitle, .width = W, .height = 50,
                         .caption_bar = style == 0, .title_strip = style != 0, .frame = style == 1};
   kit::Window& w = ui::define_dialog(chrome);
-  int y = style != 0 ? 40 : 15;
+  // The first row stands 16 below a drawn title strip, or 15 below the top under a caption bar.
+  Rows rows{w, W, s, style != 0 ? ui::kTitleStripBottom + 16 : 15, c2, c3};
 
-  // 3. The rows.
   for (int i = 1; i <= n; ++i) {
-    const std::string& caption = aLabels[static_cast<std::size_t>(i - 1)];
-    rt::Value init = i <= static_cast<int>(aInitValues.size()) ? aInitValues[static_cast<std::size_t>(i - 1)]
-                                                               : rt::Value{rt::Absent{}};
-    ui::Format format = i <= static_cast<int>(aFormats.size()) ? aFormats[static_cast<std::size_t>(i - 1)]
-                                                               : ui::Format{};
+    const auto at = static_cast<std::size_t>(i - 1);
+    rt::Value init = at < aInitValues.size() ? aInitValues[at] : rt::Value{rt::Absent{}};
+    ui::Format format = at < aFormats.size() ? aFormats[at] : ui::Format{};
     RowKind kind = ui::row_kind(init, format);
-    const std::string lname = ui::label_name(i), cname = ui::control_name(i);
-    auto label = [&](int width, int height) {
-      w.add<kit::Label>(kit::LabelSpec{.name = lname, .x = 20, .y = y, .width = width, .height = height,
-                                       .text = caption, .back = c2});
-    };
-    int advance = 30;
-    switch (kind) {
-      case RowKind::Caption:
-        w.add<kit::Label>(kit::LabelSpec{.name = lname, .x = 10, .y = y, .width = W - 20, .height = 20,
-                                         .text = caption, .transparent = true, .align = kit::Align::Centre});
-        w.add<kit::Label>(kit::LabelSpec{.name = cname, .x = 1, .y = y, .width = 1, .height = 1, .transparent = true});
-        advance = 25;
-        break;
-      case RowKind::Check:
-        label(250, 30);
-        w.add<kit::CheckBox>(kit::CheckBoxSpec{.name = cname, .x = scaled(295 * s), .y = y - 5, .width = 20,
-                                               .value = std::get<bool>(init)});
-        break;
-      case RowKind::Date: {
-        label(scaled(190 * s), 30);
-        w.add<kit::DateBox>(kit::DateBoxSpec{.name = cname, .x = scaled(210 * s), .y = y,
-                                             .width = scaled(80 * s + 20 * (s - 1)),
-                                             .value = std::get<rt::Date>(init)});
-        std::string box = cname;
-        w.add<kit::DatePicker>(kit::DatePickerSpec{
-            .name = cname + "D", .x = scaled(290 * s + 20 * (s - 1)), .y = y, .width = 20,
-            .value = std::get<rt::Date>(init), .title_back = c3, .title_fore = kit::Color{255, 255, 255},
-            .text = kit::Color{0, 0, 0}, .on_change = [box] {
-              // The picker's date goes into the row's date box, which takes the focus.
-              auto& win = kit::window(kWindow);
-              auto& date_box = win.get<kit::DateBox>(box);
-              date_box.set_date(win.get<kit::DatePicker>(box + "D").date());
-              date_box.set_focus();
-              SendMessageW(date_box.hwnd(), EM_SETSEL, 0, 0);
-            }});
-        break;
-      }
-      case RowKind::List: {
-        const auto& items = std::get<std::vector<std::string>>(format);
-        std::size_t first = items.front().size();
-        int chosen = static_cast<int>(std::get<rt::Decimal>(init).rescaled(0).units());
-        if (first < 25) {
-          label(scaled(110 * s), 30);
-          w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
-                                           .drop_height = 500, .items = items, .value = chosen});
-        } else {
-          label(first > 25 ? scaled(200 * s) : scaled(110 * s), 20);
-          w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
-                                           .drop_height = 500, .items = items, .value = chosen});
-          advance = 50;
-        }
-        break;
-      }
-      case RowKind::Number:
-        label(scaled(190 * s), 30);
-        w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = cname, .x = scaled(210 * s), .y = y,
-                                                   .width = scaled(100 * s), .mask = std::get<std::string>(format),
-                                                   .value = std::get<rt::Decimal>(init)});
-        break;
-      case RowKind::Text:
-      case RowKind::Password:
-        label(scaled(110 * s), 30);
-        w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
-                                             .text = text_of(init), .password = kind == RowKind::Password});
-        break;
-      case RowKind::Mask:
-        label(scaled(110 * s), 30);
-        w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
-                                               .mask = std::get<std::string>(format), .text = text_of(init)});
-        break;
-      case RowKind::WideText:
-        label(scaled(290 * s), 20);
-        w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
-                                             .width = scaled(290 * s), .text = text_of(init)});
-        advance = 50;
-        break;
-      // Tab and Shift+Tab leave an edit box as they leave every other row, typing no tab: the tab
-      // order runs through every row and then the buttons.
-      case RowKind::ShortEdit:
-        label(scaled(290 * s), 20);
-        w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
-                                             .height = 40, .text = text_of(init), .limit = 64738,
-                                             .scroll = kit::EditScroll::Horizontal, .tab_moves_focus = true});
-        advance = 70;
-        break;
-      case RowKind::LongEdit:
-        label(scaled(290 * s), 20);
-        w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
-                                             .height = 90, .text = text_of(init), .limit = std::get<int>(format),
-                                             .scroll = kit::EditScroll::Vertical, .tab_moves_focus = true});
-        advance = 114;
-        break;
-      case RowKind::Time:
-        label(scaled(190 * s), 30);
-        w.add<kit::TimePicker>(kit::TimePickerSpec{.name = cname, .x = scaled(210 * s), .y = y,
-                                                   .width = scaled(100 * s), .format = std::get<std::string>(format),
-                                                   .time = text_of(init)});
-        break;
-      case RowKind::ButtonText: {
-        label(scaled(110 * s), 30);
-        ui::RowHandler handler = std::get<ui::RowHandler>(format);
-        w.add<kit::ButtonBox>(kit::ButtonBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
-                                                 .width = scaled(290 * s), .text = text_of(init),
-                                                 .on_button = [i, handler] { run_row_handler(i, handler); }});
-        advance = 50;
-        break;
-      }
-      case RowKind::None: {
-        bool wide = false;
-        if (auto* num = std::get_if<int>(&format)) wide = *num > 50;
-        if (auto* list = std::get_if<std::vector<std::string>>(&format))
-          wide = !list->empty() && list->front().size() > 25;
-        label(scaled((wide ? 200 : 110) * s), 30);
-        break;
-      }
-    }
-    // A caption 30 high reaches into a control placed 20 below it: the caption shows only
-    // outside the control, which stays whole (the tab order keeps the caption before it).
-    if (kit::Control* c = kind != RowKind::Caption ? w.find(cname) : nullptr) {
-      kit::Control& l = w.control(lname);
-      RECT lr{l.col(), l.row(), l.col() + l.width(), l.row() + l.height()};
-      RECT cr{c->col(), c->row(), c->col() + c->width(), c->row() + c->height()}, common{};
-      if (IntersectRect(&common, &lr, &cr)) {
-        HRGN shown = CreateRectRgn(0, 0, l.width(), l.height());
-        HRGN hidden = CreateRectRgn(common.left - lr.left, common.top - lr.top, common.right - lr.left,
-                                    common.bottom - lr.top);
-        CombineRgn(shown, shown, hidden, RGN_DIFF);
-        DeleteObject(hidden);
-        SetWindowRgn(l.hwnd(), shown, FALSE);  // the window owns the region from now on
-      }
-    }
-    y += advance;
+    int advance = add_row(rows, i, aLabels[at], init, format, kind);
+    if (kind != RowKind::Caption) clip_caption(w, i);
+    rows.y += advance;
   }
 
-  // 4, 5. The height and the buttons.
+  const int y = rows.y;
   const int H = style == 0 ? y + 85 : y + 55;
   w.resize(W, H);
-  w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_1", .x = W - 240, .y = y + 15, .width = 110,
-                                             .height = 25, .caption = buttons[0], .back = c1,
-                                             .on_click = [dlg] {
-                                               INPUTRECOK(dlg->answers, dlg->valid, dlg->names, dlg->errors);
-                                               if (!kit::find_window(kWindow)) dlg->confirmed = true;
-                                             }});
-  w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_2", .x = W - 125, .y = y + 15, .width = 110,
-                                             .height = 25, .caption = buttons[1], .back = c1,
-                                             .on_click = [dlg] {
-                                               for (auto& a : dlg->answers) a = rt::Absent{};
-                                               kit::window(kWindow).release();
-                                             }});
-  // 6. The frame.
+  add_buttons(w, W, y, buttons, c1, dlg);
   chrome.height = H;
   ui::finish_dialog(w, chrome);
 
-  // 7. The focus on the first caption once the dialog is up; centred; modal.
+  // The focus on the first caption once the dialog is up; centred; modal.
   if (n > 0) {
     HWND first = w.control(ui::label_name(1)).hwnd();
     kit::later([first] {

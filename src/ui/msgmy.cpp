@@ -83,4 +83,3 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
   return result;
 }
 
-void NOTREADY() { MSGMY(CNAMEAPP, "Функция пока недоступна.", std::nullopt, 0); }

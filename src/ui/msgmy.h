@@ -13,9 +13,6 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
           const std::optional<std::vector<std::string>>& aButtons = std::nullopt,
           std::optional<int> nStyle = std::nullopt);
 
-// Tells the user that a function of the menu is not available yet.
-void NOTREADY();
-
 namespace ui {
 
 // The box's layout, worked out from its text and style.

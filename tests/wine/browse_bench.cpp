@@ -13,6 +13,8 @@
 // sort of the same keys):
 //   browse_bench.exe <folder> [n]   with the sample tables of n orders in <folder>\<n>\regpay.dbf
 //                                   (only n orders when it is given)
+//   browse_bench.exe keys [rows]    only a bare list view's Up and Down keys, for a profiler
+//   browse_bench.exe click <folder> <field> [runs]   only header clicks on one field: the median
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -153,14 +155,8 @@ void delete_current(dbf::Table& t) {
     t.go_top();
 }
 
-void bench(const std::string& dir, int n) {
-  auto& ws = dbf::workspace();
-  ws.close_all();
-  ws.set_hide_deleted(true);
-  dbf::Table& t = ws.open(dir + "\\regpay", "PLT", dbf::Access::ReadWrite);
-  t.go_top();
-  const int rows = static_cast<int>(t.visible_count());
-
+// The register's window and browse over the table "PLT", as the main window has them.
+std::pair<kit::Window&, kit::Browse&> register_window() {
   kit::Window& w = kit::define_window(kit::WindowSpec{.name = "MainWin", .width = 1200, .height = 700});
   kit::BrowseSpec spec;
   spec.name = "BrwSP";
@@ -177,6 +173,18 @@ void bench(const std::string& dir, int n) {
   auto& brw = w.add<kit::Browse>(spec);
   ShowWindow(w.hwnd(), SW_SHOW);
   UpdateWindow(w.hwnd());
+  return {w, brw};
+}
+
+void bench(const std::string& dir, int n) {
+  auto& ws = dbf::workspace();
+  ws.close_all();
+  ws.set_hide_deleted(true);
+  dbf::Table& t = ws.open(dir + "\\regpay", "PLT", dbf::Access::ReadWrite);
+  t.go_top();
+  const int rows = static_cast<int>(t.visible_count());
+
+  auto [w, brw] = register_window();
   HWND list = brw.hwnd();
   SetFocus(list);
 
@@ -259,6 +267,32 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const int only = argc >= 3 ? std::atoi(argv[2]) : 0;
   kit::set_end_hook([](int) {});
+  if (std::string(argv[1]) == "click" && argc >= 4) {
+    // Only header clicks on one field: browse_bench click <folder of regpay.dbf> <field> [runs]
+    const int runs = argc >= 5 ? std::atoi(argv[4]) : 5;
+    kit::run([&] {
+      auto& ws = dbf::workspace();
+      ws.set_hide_deleted(true);
+      dbf::Table& t = ws.open(std::string(argv[2]) + "\\regpay", "PLT", dbf::Access::ReadOnly);
+      t.go_top();
+      auto [w, brw] = register_window();
+      double click = timed(brw.hwnd(), [&](int) {
+        t.set_order(argv[3]);
+        brw.refresh();
+      }, runs);
+      std::printf("%.2f\n", click);
+      w.release();
+    });
+    return 0;
+  }
+  if (std::string(argv[1]) == "keys") {
+    // Only the bare list view's own keys, for a profiler: browse_bench keys [rows]
+    const int rows = argc >= 3 ? std::atoi(argv[2]) : 1000000;
+    BareList bare(rows);
+    double updown = timed(bare.list, [&](int i) { key(bare.list, i % 2 ? VK_DOWN : VK_UP); }, 41);
+    std::printf("bare list view of %d rows: Up/Down key %.2f ms\n", rows, updown);
+    return 0;
+  }
   kit::run([&] {
     for (int n : {6, 10000, 100000, 1000000}) {
       if (only && n != only) continue;

@@ -8,12 +8,6 @@
 // functions, converted from code page 1251 explicitly, so that they work on any Windows locale.
 namespace {
 
-std::wstring wide(const std::string& cp1251) {
-  std::u16string u = rt::to_utf16(cp1251);
-  return std::wstring(u.begin(), u.end());
-}
-
-
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
@@ -33,10 +27,10 @@ class Handle {
 // 0, or the step that failed: 1 begin, 2 update (then nothing is committed), 3 commit.
 int update_resource(const std::string& exe, const std::string& name, const std::string& type, void* data,
                     DWORD size) {
-  HANDLE update = BeginUpdateResourceW(wide(exe).c_str(), FALSE);
+  HANDLE update = BeginUpdateResourceW(rt::to_wide(exe).c_str(), FALSE);
   if (!update) return 1;
-  if (!UpdateResourceW(update, wide(type).c_str(), wide(name).c_str(), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                       data, size)) {
+  if (!UpdateResourceW(update, rt::to_wide(type).c_str(), rt::to_wide(name).c_str(),
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), data, size)) {
     EndUpdateResourceW(update, TRUE);  // discarded
     return 2;
   }
@@ -46,13 +40,13 @@ int update_resource(const std::string& exe, const std::string& name, const std::
 
 }  // namespace
 
-int RESTOFILE(const std::optional<std::string>& cModule, const std::string& cResName, const std::string& cResType,
-              const std::string& cFile) {
+int RESTOFILE(const std::optional<std::string>& cModule, const std::string& cResName,
+              const std::string& cResType, const std::string& cFile) {
   HMODULE module = nullptr;
   bool loaded = false;
   if (cModule) {
     // As data, not as code: nothing of it runs, and a program file of another bitness loads too.
-    module = LoadLibraryExW(wide(*cModule).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    module = LoadLibraryExW(rt::to_wide(*cModule).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return 1;
     loaded = true;
   } else {
@@ -66,7 +60,7 @@ int RESTOFILE(const std::optional<std::string>& cModule, const std::string& cRes
     }
   } release{module, loaded};
 
-  HRSRC info = FindResourceW(module, wide(cResName).c_str(), wide(cResType).c_str());
+  HRSRC info = FindResourceW(module, rt::to_wide(cResName).c_str(), rt::to_wide(cResType).c_str());
   if (!info) return 2;
   HGLOBAL res = LoadResource(module, info);
   if (!res) return 3;
@@ -74,7 +68,7 @@ int RESTOFILE(const std::optional<std::string>& cModule, const std::string& cRes
   if (size == 0) return 4;
   const void* bytes = LockResource(res);
   if (!bytes) return 5;
-  Handle file(CreateFileW(wide(cFile).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+  Handle file(CreateFileW(rt::to_wide(cFile).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.ok()) return 6;
   DWORD written = 0;
@@ -86,8 +80,8 @@ int RESTOFILE(const std::optional<std::string>& cModule, const std::string& cRes
 
 int FILETORES(const std::string& cExeFile, const std::string& cResName, const std::string& cResType,
               const std::string& cFile) {
-  Handle file(CreateFileW(wide(cFile).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                          nullptr));
+  Handle file(CreateFileW(rt::to_wide(cFile).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.ok()) return 1;
   DWORD size = GetFileSize(file.get(), nullptr);
   if (size == 0 || size == INVALID_FILE_SIZE) return 2;
@@ -100,10 +94,14 @@ int FILETORES(const std::string& cExeFile, const std::string& cResName, const st
   DWORD read = 0;
   if (!ReadFile(file.get(), block, size, &read, nullptr) || read != size) return 3;
   switch (update_resource(cExeFile, cResName, cResType, block, size)) {
-    case 0: return 0;
-    case 1: return 4;
-    case 2: return 5;
-    default: return 6;
+    case 0:
+      return 0;
+    case 1:
+      return 4;
+    case 2:
+      return 5;
+    default:
+      return 6;
   }
 }
 
