@@ -9,6 +9,7 @@
 #include "documents/template.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "store/tables.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr std::string_view kMarker = "TABLEA";
 class PartyIndex {
  public:
   explicit PartyIndex(dbf::Table& t) : table_(t) {
-    t.for_each([this](dbf::Table& r) { first_.emplace(rt::rtrim(r.get_text("ID_ORG")), r.recno()); });
+    t.for_each([this](dbf::Table& r) { first_.emplace(rt::rtrim(r.get_text(store::org::ID_ORG)), r.recno()); });
   }
   // Puts the table on the identifier's record, or at its end when there is none.
   void go(std::string_view id) {
@@ -32,10 +33,6 @@ class PartyIndex {
   dbf::Table& table_;
   std::unordered_map<std::string, std::uint32_t> first_;
 };
-
-void find_party(dbf::Table& party, const std::string& id) {
-  party.locate([&id](dbf::Table& r) { return rt::equal(r.get_text("ID_ORG"), id); });
-}
 
 }  // namespace
 
@@ -66,14 +63,14 @@ std::string register_sum_text(const rt::Decimal& sum) { return sum.text(2); }
 
 void find_parties() {
   dbf::Workspace& ws = dbf::workspace();
-  dbf::Table& plt = ws.get("PLT");
-  find_party(ws.get("PAYER"), plt.get_text("ID_PAYER"));
-  find_party(ws.get("RECIP"), plt.get_text("ID_RECIP"));
+  dbf::Table& plt = ws.get(store::kOrders);
+  store::find_party(ws.get(store::kPayers), plt.get_text(store::plt::ID_PAYER));
+  store::find_party(ws.get(store::kRecipients), plt.get_text(store::plt::ID_RECIP));
 }
 
 std::string pay_document(std::string_view checked_template) {
   rt::Proc proc("CREATEPAY");
-  const std::string sum = pay_sum_text(dbf::workspace().get("PLT").get_number("S_POR"));
+  const std::string sum = pay_sum_text(dbf::workspace().get(store::kOrders).get_number(store::plt::S_POR));
   find_parties();
   return TRANBLANK(checked_template, sum);
 }
@@ -97,8 +94,8 @@ void register_document(const RegisterTemplate& tpl, const rt::Date& start, const
                        TextSink& out) {
   rt::Proc proc("CREATEREESTR");
   dbf::Workspace& ws = dbf::workspace();
-  dbf::Table& plt = ws.get("PLT");
-  PartyIndex payers(ws.get("PAYER")), recipients(ws.get("RECIP"));
+  dbf::Table& plt = ws.get(store::kOrders);
+  PartyIndex payers(ws.get(store::kPayers)), recipients(ws.get(store::kRecipients));
   dbf::KeepPosition keep(plt);
 
   const auto present = names_in(tpl.row);
@@ -125,12 +122,12 @@ void register_document(const RegisterTemplate& tpl, const rt::Date& start, const
   std::string row, number;
   std::vector<std::string_view> values;
   for (plt.go_top(); !plt.eof(); plt.skip()) {
-    const rt::Date date = plt.get_date("D_POR");
+    const rt::Date date = plt.get_date(store::plt::D_POR);
     if (date < start || date > end) continue;
-    const rt::Decimal sum = plt.get_number("S_POR");
+    const rt::Decimal sum = plt.get_number(store::plt::S_POR);
     total += sum.kopecks_value();
-    payers.go(plt.get_text("ID_PAYER"));
-    recipients.go(plt.get_text("ID_RECIP"));
+    payers.go(plt.get_text(store::plt::ID_PAYER));
+    recipients.go(plt.get_text(store::plt::ID_RECIP));
     const auto filled = order_values(register_sum_text(sum), present);
     if (listed == 0) {
       std::vector<std::string_view> names;
@@ -164,20 +161,20 @@ void organisation_register(std::string_view alias, const rt::Date& start, const 
                            TextSink& out) {
   rt::Proc proc("SELECTPAYORG");
   dbf::Workspace& ws = dbf::workspace();
-  dbf::Table& plt = ws.get("PLT");
+  dbf::Table& plt = ws.get(store::kOrders);
 
   std::vector<std::pair<std::string, int>> cols = {
       {"№", 600}, {"Номер", 1600}, {"Дата", 2800}, {"Организация", 5000},
       {"Сумма", 6200}, {"Назначение платежа", 10000}};
   std::string heading, own_id_field, other_field, id;
-  if (alias == "PAYER" || alias == "RECIP") {
-    const bool payer = alias == "PAYER";
+  if (alias == store::kPayers || alias == store::kRecipients) {
+    const bool payer = alias == store::kPayers;
     dbf::Table& org = ws.get(alias);
-    heading = (payer ? "Плательщик: " : "Получатель: ") + rtf_escape(rt::alltrim(org.get_text("NAME_F")));
+    heading = (payer ? "Плательщик: " : "Получатель: ") + rtf_escape(rt::alltrim(org.get_text(store::org::NAME_F)));
     cols[3].first = payer ? "Получатель" : "Плательщик";
-    own_id_field = payer ? "ID_PAYER" : "ID_RECIP";
-    other_field = payer ? "RECIP_" : "PAYER_";
-    id = org.get_text("ID_ORG");
+    own_id_field = payer ? store::plt::ID_PAYER : store::plt::ID_RECIP;
+    other_field = payer ? store::plt::RECIP_ : store::plt::PAYER_;
+    id = org.get_text(store::org::ID_ORG);
   }
 
   std::string doc;
@@ -209,17 +206,17 @@ void organisation_register(std::string_view alias, const rt::Date& start, const 
     for (plt.go_top(); !plt.eof(); plt.skip()) {
       if (!rt::equal(plt.get_text(own_id_field), id)) continue;
       ++position;
-      const rt::Date date = plt.get_date("D_POR");
+      const rt::Date date = plt.get_date(store::plt::D_POR);
       if (date < start || date > end) continue;
-      const rt::Decimal sum = plt.get_number("S_POR");
+      const rt::Decimal sum = plt.get_number(store::plt::S_POR);
       // Each row goes out as it is made: only one row is held at a time.
       doc = row_start;
       doc += "\\qc " + std::to_string(position) + "\\cell";
-      doc += "\\qc " + rtf_escape(rt::alltrim(plt.get_text("N_POR"))) + "\\cell";
+      doc += "\\qc " + rtf_escape(rt::alltrim(plt.get_text(store::plt::N_POR))) + "\\cell";
       doc += "\\qc " + date.dmy() + "\\cell";
       doc += "\\ql " + rtf_escape(rt::alltrim(plt.get_text(other_field))) + "\\cell";
       doc += "\\qc " + register_sum_text(sum) + "\\cell";
-      doc += "\\ql " + rtf_escape(rt::alltrim(plt.get_text("NAZNACH_"))) + "\\cell";
+      doc += "\\ql " + rtf_escape(rt::alltrim(plt.get_text(store::plt::NAZNACH_))) + "\\cell";
       doc += "\\row";
       doc += kCrLf;
       out.write(doc);

@@ -6,6 +6,7 @@
 #include "documents/template.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "store/tables.h"
 
 namespace {
 std::string date_text(const rt::Date& d) { return d.dmy(); }
@@ -23,20 +24,22 @@ std::bitset<kBlankNames.size()> names_in(std::string_view text) {
 std::vector<std::pair<std::string_view, std::string>> order_values(
     std::string_view cSum, const std::bitset<kBlankNames.size()>& present) {
   dbf::Workspace& ws = dbf::workspace();
-  dbf::Table& plt = ws.get("PLT");
-  dbf::Table& payer = ws.get("PAYER");
-  dbf::Table& recip = ws.get("RECIP");
+  dbf::Table& plt = ws.get(store::kOrders);
+  dbf::Table& payer = ws.get(store::kPayers);
+  dbf::Table& recip = ws.get(store::kRecipients);
+  namespace plt_ = store::plt;
+  namespace org = store::org;
   using documents::rtf_escape;
   auto text = [](dbf::Table& t, std::string_view field) { return rtf_escape(t.get_text(field)); };
 
   // The purpose: trimmed, escaped, each CR LF a paragraph mark (a lone CR or LF a line break).
-  auto purpose = [&] { return rtf_escape(rt::trim_text(plt.get_text("NAZNACH_")), " \\par "); };
+  auto purpose = [&] { return rtf_escape(rt::trim_text(plt.get_text(plt_::NAZNACH_)), " \\par "); };
   // The order window stores an untouched tax-period mask as ".  .".
   auto period = [&] {
-    return rt::alltrim(plt.get_text("N_PER")) == ".  ." ? std::string() : text(plt, "N_PER");
+    return rt::alltrim(plt.get_text(plt_::N_PER)) == ".  ." ? std::string() : text(plt, plt_::N_PER);
   };
   auto term = [&] {
-    const rt::Date d = plt.get_date("SR_PL");
+    const rt::Date d = plt.get_date(plt_::SR_PL);
     return d.empty() ? std::string() : date_text(d);
   };
 
@@ -44,38 +47,38 @@ std::vector<std::pair<std::string_view, std::string>> order_values(
   // its value is not worked out (a register row has no amount in words).
   using Value = std::function<std::string()>;
   const std::pair<std::string_view, Value> all[] = {
-      {"NOMER", [&] { return text(plt, "N_POR"); }},
-      {"DATA", [&] { return date_text(plt.get_date("D_POR")); }},
-      {"VID_P", [&] { return text(plt, "V_POR"); }},
-      {"STN", [&] { return text(plt, "ST_N"); }},
+      {"NOMER", [&] { return text(plt, plt_::N_POR); }},
+      {"DATA", [&] { return date_text(plt.get_date(plt_::D_POR)); }},
+      {"VID_P", [&] { return text(plt, plt_::V_POR); }},
+      {"STN", [&] { return text(plt, plt_::ST_N); }},
       {"SUM_N", [&] { return std::string(cSum); }},
-      {"SUMPROP", [&] { return SPEELING(plt.get_number("S_POR")); }},
-      {"NAIM_A", [&] { return text(payer, "NAME_F"); }},
-      {"INN_A", [&] { return text(payer, "INN_"); }},
-      {"KPP_A", [&] { return text(payer, "KPP_"); }},
-      {"BANK_A", [&] { return text(payer, "BANK_"); }},
-      {"SCHET_A", [&] { return text(payer, "SCH_ORG"); }},
-      {"SCHETB_A", [&] { return text(payer, "SCH_BANK"); }},
-      {"BIK_A", [&] { return text(payer, "BIK_BANK"); }},
-      {"NAIM_B", [&] { return text(recip, "NAME_F"); }},
-      {"INN_B", [&] { return text(recip, "INN_"); }},
-      {"KPP_B", [&] { return text(recip, "KPP_"); }},
-      {"BANK_B", [&] { return text(recip, "BANK_"); }},
-      {"SCHET_B", [&] { return text(recip, "SCH_ORG"); }},
-      {"SCHETB_B", [&] { return text(recip, "SCH_BANK"); }},
-      {"BIK_B", [&] { return text(recip, "BIK_BANK"); }},
-      {"VID_OP", [&] { return text(plt, "VID_OP"); }},
-      {"NAZ_PL", [&] { return text(plt, "NAZ_PL"); }},
-      {"KOD", [&] { return text(plt, "KOD_"); }},
+      {"SUMPROP", [&] { return SPEELING(plt.get_number(plt_::S_POR)); }},
+      {"NAIM_A", [&] { return text(payer, org::NAME_F); }},
+      {"INN_A", [&] { return text(payer, org::INN_); }},
+      {"KPP_A", [&] { return text(payer, org::KPP_); }},
+      {"BANK_A", [&] { return text(payer, org::BANK_); }},
+      {"SCHET_A", [&] { return text(payer, org::SCH_ORG); }},
+      {"SCHETB_A", [&] { return text(payer, org::SCH_BANK); }},
+      {"BIK_A", [&] { return text(payer, org::BIK_BANK); }},
+      {"NAIM_B", [&] { return text(recip, org::NAME_F); }},
+      {"INN_B", [&] { return text(recip, org::INN_); }},
+      {"KPP_B", [&] { return text(recip, org::KPP_); }},
+      {"BANK_B", [&] { return text(recip, org::BANK_); }},
+      {"SCHET_B", [&] { return text(recip, org::SCH_ORG); }},
+      {"SCHETB_B", [&] { return text(recip, org::SCH_BANK); }},
+      {"BIK_B", [&] { return text(recip, org::BIK_BANK); }},
+      {"VID_OP", [&] { return text(plt, plt_::VID_OP); }},
+      {"NAZ_PL", [&] { return text(plt, plt_::NAZ_PL); }},
+      {"KOD", [&] { return text(plt, plt_::KOD_); }},
       {"SROK_PL", term},
-      {"OCH_PL", [&] { return text(plt, "OCH_PL"); }},
-      {"KBK", [&] { return text(plt, "KBK_"); }},
-      {"OKTMO", [&] { return text(plt, "OKTMO_"); }},
-      {"OSNPL", [&] { return text(plt, "OSN_PL"); }},
+      {"OCH_PL", [&] { return text(plt, plt_::OCH_PL); }},
+      {"KBK", [&] { return text(plt, plt_::KBK_); }},
+      {"OKTMO", [&] { return text(plt, plt_::OKTMO_); }},
+      {"OSNPL", [&] { return text(plt, plt_::OSN_PL); }},
       {"NALPER", period},
-      {"NOMDOK", [&] { return text(plt, "N_DOK"); }},
-      {"DATDOK", [&] { return text(plt, "D_DOK"); }},
-      {"TIPPL", [&] { return text(plt, "T_PL"); }},
+      {"NOMDOK", [&] { return text(plt, plt_::N_DOK); }},
+      {"DATDOK", [&] { return text(plt, plt_::D_DOK); }},
+      {"TIPPL", [&] { return text(plt, plt_::T_PL); }},
       {"NAZNACH", purpose},
   };
   static_assert(std::size(all) == kBlankNames.size() - kFirstOrderName);

@@ -19,6 +19,8 @@
 #include "rt/failure.h"
 #include "rt/text.h"
 #include "common/globals.h"
+#include "store/tables.h"
+#include "ui/shared_windows.h"
 
 namespace orders {
 
@@ -28,7 +30,7 @@ std::vector<std::string>& AKBK() {
 }
 
 int plt_field_width(std::string_view field, int fallback) {
-  dbf::Table& plt = dbf::workspace().get("PLT");
+  dbf::Table& plt = dbf::workspace().get(store::kOrders);
   int i = plt.field_index(field);
   if (i < 0) return fallback;
   const dbf::Field& f = plt.fields()[static_cast<std::size_t>(i)];
@@ -50,12 +52,6 @@ int item_equal(const std::vector<std::string>& items, std::string_view value) {
   return 0;
 }
 
-// Makes current the first record of `alias` whose ID_ORG equals `id`; the end when none does.
-void find_party(const char* alias, const std::string& id) {
-  dbf::Table& t = dbf::workspace().get(alias);
-  t.locate([&](dbf::Table& r) { return rt::equal(r.get_text("ID_ORG"), id); });
-}
-
 // The values the window opens with.
 struct Opening {
   std::string caption;
@@ -64,75 +60,73 @@ struct Opening {
   int kind = 1, kbk = 1, basis = 1;
   std::string status = "01";
   rt::Decimal sum;
-  // The party labels: NAME_F, BANK_, SCH_ORG, BIK_BANK, SCH_BANK, INN_, KPP_.
-  std::string payer[7], recip[7];
+  store::Party payer, recip;  // without their padding blanks
   std::string vid_op, naz_pl, kod, och_pl, rez_pol, oktmo, n_per, n_dok, d_dok, t_pl, purpose;
   rt::Date term;
 };
 
-const char* const kPartyFields[7] = {"NAME_F", "BANK_", "SCH_ORG", "BIK_BANK",
-                                     "SCH_BANK", "INN_", "KPP_"};
+// Without the padding blanks, which would make the labels' word wrap break a name early.
+store::Party shown_party(const char* alias) {
+  store::Party p = store::Party::load(dbf::workspace().get(alias));
+  for (std::string* s : {&p.name_f, &p.bank, &p.sch_org, &p.bik_bank, &p.sch_bank, &p.inn, &p.kpp}) *s = rt::rtrim(*s);
+  return p;
+}
 
 Opening opening(int nMode) {
   Opening o;
   auto& ws = dbf::workspace();
   if (nMode == 0) {
     o.caption = "  Создание нового поручение";
-    ws.get("PAYER").go_top();
-    ws.get("RECIP").go_top();
+    ws.get(store::kPayers).go_top();
+    ws.get(store::kRecipients).go_top();
     return o;
   }
   o.caption = "  Редактирование поручения";
-  dbf::Table& plt = ws.get("PLT");
-  auto text = [&](const char* f) { return rt::rtrim(plt.get_text(f)); };
-  find_party("PAYER", plt.get_text("ID_PAYER"));
-  find_party("RECIP", plt.get_text("ID_RECIP"));
-  o.kind = item_equal(AVIDPL, rt::alltrim(plt.get_text("V_POR")));
+  const store::Order order = store::Order::load(ws.get(store::kOrders));
+  store::find_party(ws.get(store::kPayers), order.id_payer);
+  store::find_party(ws.get(store::kRecipients), order.id_recip);
+  o.kind = item_equal(AVIDPL, rt::alltrim(order.kind));
   // The stored code as it is first (a code with a leading blank is found), then trimmed.
-  const std::string kbk = plt.get_text("KBK_");
-  o.kbk = item_equal(AKBK(), kbk);
-  if (o.kbk == 0) o.kbk = item_equal(AKBK(), rt::alltrim(kbk));
-  o.basis = item_equal(AKODOP, plt.get_text("OSN_PL"));
+  o.kbk = item_equal(AKBK(), order.kbk);
+  if (o.kbk == 0) o.kbk = item_equal(AKBK(), rt::alltrim(order.kbk));
+  o.basis = item_equal(AKODOP, order.basis);
   if (nMode == 1) {
-    o.number = text("N_POR");
-    o.date = plt.get_date("D_POR");
-    o.sum = plt.get_number("S_POR");
+    o.number = rt::rtrim(order.number);
+    o.date = order.date;
+    o.sum = order.sum;
   }
-  o.status = plt.get_text("ST_N");
-  // Without the padding blanks, which would make the labels' word wrap break a name early.
-  for (int i = 0; i < 7; ++i) {
-    o.payer[i] = rt::rtrim(ws.get("PAYER").get_text(kPartyFields[i]));
-    o.recip[i] = rt::rtrim(ws.get("RECIP").get_text(kPartyFields[i]));
-  }
-  o.vid_op = text("VID_OP");
-  o.naz_pl = text("NAZ_PL");
-  o.kod = text("KOD_");
-  o.term = plt.get_date("SR_PL");
-  o.och_pl = text("OCH_PL");
-  o.rez_pol = text("REZ_POL");
-  o.oktmo = text("OKTMO_");
-  o.n_per = text("N_PER");
-  o.n_dok = text("N_DOK");
-  o.d_dok = text("D_DOK");
-  o.t_pl = text("T_PL");
-  o.purpose = text("NAZNACH_");
+  o.status = order.status;
+  o.payer = shown_party(store::kPayers);
+  o.recip = shown_party(store::kRecipients);
+  o.vid_op = rt::rtrim(order.vid_op);
+  o.naz_pl = rt::rtrim(order.naz_pl);
+  o.kod = rt::rtrim(order.kod);
+  o.term = order.term;
+  o.och_pl = rt::rtrim(order.och_pl);
+  o.rez_pol = rt::rtrim(order.rez_pol);
+  o.oktmo = rt::rtrim(order.oktmo);
+  o.n_per = rt::rtrim(order.period);
+  o.n_dok = rt::rtrim(order.n_dok);
+  o.d_dok = rt::rtrim(order.d_dok);
+  o.t_pl = rt::rtrim(order.t_pl);
+  o.purpose = rt::rtrim(order.purpose);
   return o;
 }
 
 // The OKTMO copy: the payer's code when the chosen budget code is not blank, else nothing.
 void kbk_chosen() {
-  kit::Window& w = kit::window("WinPlt");
+  kit::Window& w = kit::window(ui::order_window::kName);
   const std::string shown = w.get<kit::Combo>("cboKBK").text();
   auto& box = w.get<kit::MaskEdit>("txtOKTMO");
   if (rt::alltrim(shown).empty())
     box.set_text("");
   else
-    box.set_text(rt::rtrim(dbf::workspace().get("PAYER").get_text("OKTMO_")));
+    box.set_text(rt::rtrim(dbf::workspace().get(store::kPayers).get_text(store::org::OKTMO_)));
 }
 
 void build(int nMode, const Opening& o) {
   kit::WindowSpec def;
-  def.name = "WinPlt";
+  def.name = ui::order_window::kName;
   def.caption = o.caption;
   def.width = 765;
   def.height = 560;
@@ -166,7 +160,7 @@ void build(int nMode, const Opening& o) {
 
   w.add<kit::Image>(kit::ImageSpec{.name = "TIT", .x = 10, .y = 10, .width = 745,
                                        .height = 473, .resource = "PLT", .stretch = true});
-  text_box("txtNPor", 255, 30, 100, 25, "N_POR", o.number, true, arial12);
+  text_box("txtNPor", 255, 30, 100, 25, store::plt::N_POR, o.number, true, arial12);
   w.add<kit::DatePicker>(kit::DatePickerSpec{.name = "txtDPor", .x = 360, .y = 30, .width = 90,
                                              .height = 25, .value = o.date});
   w.add<kit::Label>(kit::LabelSpec{.name = "lblVPL", .x = 500, .y = 33, .text = "Вид платежа",
@@ -176,31 +170,33 @@ void build(int nMode, const Opening& o) {
   w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = "txtK", .x = 715, .y = 30, .width = 25,
                                          .height = 25, .mask = "99", .text = o.status,
                                          .font = arial12});
-  label("lblInnPayer", 70, 62, 90, 25, o.payer[5]);
-  label("lblKppPayer", 280, 62, 90, 25, o.payer[6]);
-  w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = "txtSPor", .x = 520, .y = 65, .width = 170,
+  const auto& pl = ui::order_window::kPayerLabels;
+  const auto& rl = ui::order_window::kRecipLabels;
+  label(pl.inn, 70, 62, 90, 25, o.payer.inn);
+  label(pl.kpp, 280, 62, 90, 25, o.payer.kpp);
+  w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = ui::order_window::kSum, .x = 520, .y = 65, .width = 170,
                                              .height = 25, .mask = "99999999.99", .value = o.sum,
                                              .font = kit::Font{"Arial", 12, true}});
   choose("cmdPayer", 120, 113, [] { PAYERBROWSE(1); });
-  label("lblPayer", 20, 82, 425, 30, o.payer[0]);
-  label("lblBankPayer", 20, 135, 425, 40, o.payer[1]);
-  label("lblSchetPayer", 520, 110, 170, 25, o.payer[2]);
-  label("lblBikBankPayer", 520, 140, 170, 25, o.payer[3]);
-  label("lblShetBankPayer", 520, 170, 170, 25, o.payer[4]);
-  label("lblRecip", 20, 284, 425, 30, o.recip[0]);
-  label("lblBankRecip", 20, 194, 425, 40, o.recip[1]);
-  label("lblSchetRecip", 520, 270, 170, 25, o.recip[2]);
-  label("lblBikBankRecip", 520, 200, 170, 25, o.recip[3]);
-  label("lblShetBankRecip", 520, 235, 170, 25, o.recip[4]);
-  label("lblInnRecip", 70, 261, 90, 25, o.recip[5]);
-  label("lblKppRecip", 280, 261, 90, 25, o.recip[6]);
-  text_box("txtVidOp", 511, 307, 71, 23, "VID_OP", o.vid_op, false);
-  text_box("txtNazPl", 511, 332, 71, 23, "NAZ_PL", o.naz_pl, false);
-  text_box("txtKod", 511, 357, 71, 23, "KOD_", o.kod, false);
+  label(pl.name_f, 20, 82, 425, 30, o.payer.name_f);
+  label(pl.bank, 20, 135, 425, 40, o.payer.bank);
+  label(pl.sch_org, 520, 110, 170, 25, o.payer.sch_org);
+  label(pl.bik_bank, 520, 140, 170, 25, o.payer.bik_bank);
+  label(pl.sch_bank, 520, 170, 170, 25, o.payer.sch_bank);
+  label(rl.name_f, 20, 284, 425, 30, o.recip.name_f);
+  label(rl.bank, 20, 194, 425, 40, o.recip.bank);
+  label(rl.sch_org, 520, 270, 170, 25, o.recip.sch_org);
+  label(rl.bik_bank, 520, 200, 170, 25, o.recip.bik_bank);
+  label(rl.sch_bank, 520, 235, 170, 25, o.recip.sch_bank);
+  label(rl.inn, 70, 261, 90, 25, o.recip.inn);
+  label(rl.kpp, 280, 261, 90, 25, o.recip.kpp);
+  text_box("txtVidOp", 511, 307, 71, 23, store::plt::VID_OP, o.vid_op, false);
+  text_box("txtNazPl", 511, 332, 71, 23, store::plt::NAZ_PL, o.naz_pl, false);
+  text_box("txtKod", 511, 357, 71, 23, store::plt::KOD_, o.kod, false);
   w.add<kit::DateBox>(kit::DateBoxSpec{.name = "txtSrPl", .x = 667, .y = 307, .width = 84,
                                        .height = 23, .value = o.term, .border = false});
-  text_box("txtOchPl", 667, 332, 84, 23, "OCH_PL", o.och_pl, false);
-  text_box("txtRezPol", 667, 357, 84, 23, "REZ_POL", o.rez_pol, false);
+  text_box("txtOchPl", 667, 332, 84, 23, store::plt::OCH_PL, o.och_pl, false);
+  text_box("txtRezPol", 667, 357, 84, 23, store::plt::REZ_POL, o.rez_pol, false);
   w.add<kit::Combo>(kit::ComboSpec{.name = "cboKBK", .x = 20, .y = 380, .width = 182,
                                    .drop_height = 200, .items = AKBK(), .value = o.kbk,
                                    .on_change = kbk_chosen});
@@ -210,9 +206,9 @@ void build(int nMode, const Opening& o) {
                                    .drop_height = 200, .items = AKODOP, .value = o.basis});
   w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = "txtNPER", .x = 360, .y = 380, .width = 102,
                                          .height = 23, .mask = "!!.99.9999", .text = o.n_per});
-  text_box("txtNDOK", 460, 380, 102, 23, "N_DOK", o.n_dok, true);
-  text_box("txtDDOK", 560, 380, 102, 23, "D_DOK", o.d_dok, true);
-  text_box("txtTPL", 660, 380, 90, 23, "T_PL", o.t_pl, true);
+  text_box("txtNDOK", 460, 380, 102, 23, store::plt::N_DOK, o.n_dok, true);
+  text_box("txtDDOK", 560, 380, 102, 23, store::plt::D_DOK, o.d_dok, true);
+  text_box("txtTPL", 660, 380, 90, 23, store::plt::T_PL, o.t_pl, true);
   choose("cmdRecip", 120, 360, [] { RECIPBROWSE(1); });
   w.add<kit::Label>(kit::LabelSpec{
       .name = "lbl1", .x = 20, .y = 403, .width = 735, .height = 15,
@@ -221,9 +217,9 @@ void build(int nMode, const Opening& o) {
               std::string(13, ' ') + "Номер докум" + std::string(14, ' ') + "Дата докум" +
               std::string(13, ' ') + "Тип платежа",
       .font = kit::Font{"Arial", 7}, .transparent = true});
-  w.add<kit::EditBox>(kit::EditBoxSpec{.name = "editCom", .x = 20, .y = 425, .width = 730,
+  w.add<kit::EditBox>(kit::EditBoxSpec{.name = ui::order_window::kPurpose, .x = 20, .y = 425, .width = 730,
                                        .height = 60, .text = o.purpose,
-                                       .limit = plt_field_width("NAZNACH_", 64738),
+                                       .limit = plt_field_width(store::plt::NAZNACH_, 64738),
                                        .scroll = kit::EditScroll::None,
                                        .tab_moves_focus = true});
   w.add<kit::Label>(kit::LabelSpec{.name = "lblCom", .x = 30, .y = 485,
@@ -238,7 +234,7 @@ void build(int nMode, const Opening& o) {
   w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "cmdClose", .x = 650, .y = 495, .width = 100,
                                              .height = 30, .caption = "Отмена",
                                              .back = button_back, .bitmap = "NO16",
-                                             .on_click = [] { kit::window("WinPlt").release(); }});
+                                             .on_click = [] { kit::window(ui::order_window::kName).release(); }});
   w.get<kit::Image>("TIT").send_to_back();
 }
 
@@ -248,16 +244,16 @@ void EDITPLT(int nMode) {
   rt::Proc proc("EDITPLT");
   auto& ws = dbf::workspace();
   // With no order in the register there is nothing to open or to copy.
-  if (nMode != 0 && ws.get("PLT").eof()) return;
+  if (nMode != 0 && ws.get(store::kOrders).eof()) return;
 
   // 1. The budget codes, in record order, as stored.
   AKBK().clear();
-  ws.get("KBK").for_each([](dbf::Table& t) { AKBK().push_back(t.get_text("KBK_")); });
+  ws.get(store::kBudgetCodes).for_each([](dbf::Table& t) { AKBK().push_back(t.get_text("KBK_")); });
   // 2, 3. The title, the parties made current and the values of the mode.
   Opening o = opening(nMode);
   // 4. The window, centred on the screen, shown until it closes.
   build(nMode, o);
-  kit::Window& w = kit::window("WinPlt");
+  kit::Window& w = kit::window(ui::order_window::kName);
   w.centre(kit::Centre::Screen);
   w.activate();
   AKBK().clear();

@@ -6,10 +6,12 @@
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "store/tables.h"
 #include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/msgmy.h"
 #include "ui/saverec.h"
+#include "ui/shared_windows.h"
 
 namespace {
 
@@ -148,18 +150,11 @@ void KBKSHNDEL(const std::string& cAlias) {
 
 void SHNTOPLT() {
   rt::Proc proc("SHNTOPLT");
-  kit::Window* plt = kit::find_window("WinPlt");
-  if (!plt) return;
-  dbf::Table& t = dbf::workspace().get("SHN");
-  // 1. The template's text.
+  if (!ui::order_window::is_open()) return;
+  dbf::Table& t = dbf::workspace().get(store::kPurposes);
+  // The template's text, the VAT after every "НДС" worked out from the sum typed in the order
+  // window now, and the whole purpose replaced.
   const std::string text = rt::alltrim(t.get_text("NZN_1"));
-  // 2. The sum typed in the order window now.
-  rt::Value typed = plt->control("txtSPor").value();
-  rt::Decimal sum;
-  if (auto* d = std::get_if<rt::Decimal>(&typed))
-    sum = *d;
-  else if (auto* t = std::get_if<std::string>(&typed))
-    sum = rt::Decimal::parse(*t).value_or(rt::Decimal());
-  // 3, 4. The VAT after every "НДС", and the whole purpose replaced.
-  plt->control("editCom").set_text(refbooks::purpose_with_vat(text, sum, t.get_number("NDS_")));
+  const rt::Decimal sum = ui::order_window::typed_sum();
+  ui::order_window::show_purpose(refbooks::purpose_with_vat(text, sum, t.get_number("NDS_")));
 }

@@ -9,51 +9,39 @@
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "store/tables.h"
 #include "common/globals.h"
 #include "ui/inputrec.h"
 #include "ui/msgmy.h"
 #include "ui/saverec.h"
+#include "ui/shared_windows.h"
 
 namespace {
 
-// The seven fields that the order window shows of a party, with its labels for the payer and
-// for the recipient.
-struct PartyLabel {
-  const char* field;
-  const char* payer;
-  const char* recip;
-};
-constexpr std::array<PartyLabel, 7> kPartyLabels{{
-    {"NAME_F", "lblPayer", "lblRecip"},
-    {"BANK_", "lblBankPayer", "lblBankRecip"},
-    {"SCH_ORG", "lblSchetPayer", "lblSchetRecip"},
-    {"BIK_BANK", "lblBikBankPayer", "lblBikBankRecip"},
-    {"SCH_BANK", "lblShetBankPayer", "lblShetBankRecip"},
-    {"INN_", "lblInnPayer", "lblInnRecip"},
-    {"KPP_", "lblKppPayer", "lblKppRecip"},
-}};
-
-// The editor's rows: caption, field, whether the start value of an edit is trimmed.
+// The editor's rows: caption, field, whether the start value of an edit is trimmed, and the
+// row's input: a text box of `chars` characters, or (0) the bank chooser.
 struct OrgRow {
   const char* caption;
   const char* field;
   bool trimmed;
+  int chars;
 };
+namespace org = store::org;
 constexpr std::array<OrgRow, 9> kOrgRows{{
-    {"Наименование краткое", "NAME_S", true},
-    {"Наименование полное", "NAME_F", true},
-    {"И Н Н", "INN_", false},
-    {"К П П", "KPP_", false},
-    {"ОКТМО", "OKTMO_", false},
-    {"Номер счета", "SCH_ORG", false},
-    {"Наименование банка", "BANK_", true},
-    {"Б И К", "BIK_BANK", true},
-    {"Номер счета банка", "SCH_BANK", true},
+    {"Наименование краткое", org::NAME_S, true, 30},
+    {"Наименование полное", org::NAME_F, true, 100},
+    {"И Н Н", org::INN_, false, 30},
+    {"К П П", org::KPP_, false, 30},
+    {"ОКТМО", org::OKTMO_, false, 30},
+    {"Номер счета", org::SCH_ORG, false, 30},
+    {"Наименование банка", org::BANK_, true, 0},
+    {"Б И К", org::BIK_BANK, true, 30},
+    {"Номер счета банка", org::SCH_BANK, true, 30},
 }};
 
 void org_book(const std::string& alias, std::optional<int> nMode) {
   dbf::Table& t = dbf::workspace().get(alias);
-  const bool payer = alias == "PAYER";
+  const bool payer = alias == store::kPayers;
   const bool pick = nMode && *nMode == 1;
   // 1, 2. Where the table stood; the book opens on its first record.
   const dbf::Position noted(t);
@@ -93,7 +81,7 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   if (noted.at_end()) return;
   if (t.deleted()) {
     t.go_to(t.count() + 1);
-    if (kit::find_window("WinPlt")) ORGTOPLT(alias);
+    if (ui::order_window::is_open()) ORGTOPLT(alias);
   }
 }
 
@@ -106,23 +94,19 @@ std::string text_of(const rt::Value& v) {
 
 void PAYERBROWSE(std::optional<int> nMode) {
   rt::Proc proc("PAYERBROWSE");
-  org_book("PAYER", nMode);
+  org_book(store::kPayers, nMode);
 }
 
 void RECIPBROWSE(std::optional<int> nMode) {
   rt::Proc proc("RECIPBROWSE");
-  org_book("RECIP", nMode);
+  org_book(store::kRecipients, nMode);
 }
 
 void ORGTOPLT(const std::string& cAlias) {
   rt::Proc proc("ORGTOPLT");
-  if (cAlias != "PAYER" && cAlias != "RECIP") return;
-  kit::Window* plt = kit::find_window("WinPlt");
-  if (!plt) return;
-  dbf::Table& t = dbf::workspace().get(cAlias);
-  // Without the padding blanks, which would make the labels' word wrap break a name early.
-  for (const PartyLabel& l : kPartyLabels)
-    plt->control(cAlias == "PAYER" ? l.payer : l.recip).set_text(rt::rtrim(t.get_text(l.field)));
+  if (cAlias != store::kPayers && cAlias != store::kRecipients) return;
+  if (!ui::order_window::is_open()) return;
+  ui::order_window::show_party(cAlias == store::kPayers, store::Party::load(dbf::workspace().get(cAlias)));
 }
 
 std::optional<std::string> CREATEIDORG(const std::string& cAlias) {
@@ -150,12 +134,10 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
       if (r.trimmed) start = rt::alltrim(start);
     }
     init.emplace_back(start);
-    if (i == 1)
-      formats.emplace_back(100);
-    else if (i == 6)
+    if (r.chars == 0)
       formats.emplace_back(ui::RowHandler(SELECTBANK));
     else
-      formats.emplace_back(30);
+      formats.emplace_back(r.chars);
     limits.emplace_back(static_cast<int>(i) + 1, std::min(255, refbooks::field_width(t, r.field)));
   }
   const std::uint32_t noted = t.recno();
@@ -209,7 +191,7 @@ void ORGDEL(const std::string& cAlias) {
   dbf::Table& t = dbf::workspace().get(cAlias);
   // An empty book has no organisation to delete.
   if (t.eof()) return;
-  dbf::Table& plt = dbf::workspace().get("PLT");
+  dbf::Table& plt = dbf::workspace().get(store::kOrders);
   // 1. The register's current order.
   const dbf::Position noted(plt);
   // 2. The question.
@@ -217,7 +199,7 @@ void ORGDEL(const std::string& cAlias) {
   if (MSGMY(CNAMEAPP, "Удалить организацию\r\n" + name, std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
   // 3. An order that names the organisation in the same role.
   const std::string id = t.get_text("ID_ORG");
-  const std::string role = cAlias == "PAYER" ? "ID_PAYER" : "ID_RECIP";
+  const std::string role = cAlias == store::kPayers ? store::plt::ID_PAYER : store::plt::ID_RECIP;
   const bool named = plt.locate([&](dbf::Table& o) { return rt::equal(o.get_text(role), id); });
   // 5. The register keeps its current order.
   noted.back();

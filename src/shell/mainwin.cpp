@@ -9,8 +9,10 @@
 #include "documents/win/documents_win.h"
 #include "orders/orders.h"
 #include "refbooks/refbooks.h"
+#include "store/tables.h"
 #include "store/win/archives.h"
 #include "ui/msgmy.h"
+#include "ui/shared_windows.h"
 
 namespace {
 
@@ -27,8 +29,8 @@ int styles_less(int with_styles, int without) {
 
 // Keeps the register as wide as the window and as high as it allows.
 void MAINWINRESIZE() {
-  kit::Window& w = kit::window("MainWin");
-  auto& brw = w.get<kit::Browse>("BrwSP");
+  kit::Window& w = kit::window(ui::main_window::kName);
+  auto& brw = w.get<kit::Browse>(ui::main_window::kRegister);
   brw.set_width(w.width() - styles_less(20, 10));
   brw.set_height(w.height() - 115 - styles_less(8, 0));
 }
@@ -54,7 +56,7 @@ void MAINWINDOW(int nW, int nH) {
 
   // 2. The window, its menu, tool bar, title strip, base label and register.
   kit::WindowSpec def;
-  def.name = "MainWin";
+  def.name = ui::main_window::kName;
   def.caption = CNAMEAPP;
   def.x = 5;
   def.y = 5;
@@ -97,7 +99,7 @@ void MAINWINDOW(int nW, int nH) {
                      {item("О программе...", "Men53", PAYABOUT),
                       item("Описание программы", "Men52", HELPFILE)}},
       kit::PopupSpec{" Выход ", "Men8",
-                     {item("Завершение работы", "Men81", [] { kit::window("MainWin").release(); })}},
+                     {item("Завершение работы", "Men81", [] { kit::window(ui::main_window::kName).release(); })}},
   }});
 
   win.add<kit::ToolBar>(kit::ToolBarSpec{
@@ -122,7 +124,7 @@ void MAINWINDOW(int nW, int nH) {
                                      .font = kit::Font{"Arial", 12},
                                      .back = kit::Color{255, 255, 255},
                                      .vcentre = true});
-  win.add<kit::Label>(kit::LabelSpec{.name = "lblBaza",
+  win.add<kit::Label>(kit::LabelSpec{.name = ui::main_window::kBaseLabel,
                                      .x = nW - 500,
                                      .y = 40,
                                      .text = "( Текущая база )",
@@ -130,12 +132,12 @@ void MAINWINDOW(int nW, int nH) {
                                      .transparent = true,
                                      .auto_size = true});
   kit::BrowseSpec brw;
-  brw.name = "BrwSP";
+  brw.name = ui::main_window::kRegister;
   brw.x = 0;
   brw.y = 60;
   brw.width = win.client_width();
   brw.height = nH - 115 - styles_less(8, 0);
-  brw.alias = "PLT";
+  brw.alias = store::kOrders;
   brw.columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
                  {"Дата", 80, "D_POR", kit::Align::Centre},
                  {"Плательщик", 200, "PAYER_", kit::Align::Left},
@@ -158,7 +160,7 @@ void HCLICK(const std::string& cExpr) {
   std::string alias = cExpr.substr(0, arrow);
   std::string field = cExpr.substr(arrow + 2);
   dbf::workspace().get(alias).set_order(field);
-  kit::get<kit::Browse>("MainWin", "BrwSP").refresh();
+  kit::get<kit::Browse>(ui::main_window::kName, ui::main_window::kRegister).refresh();
 }
 
 void SETMENUTHEMES(const std::array<rt::Color, 3>& aRGB) {

@@ -7,6 +7,7 @@
 #include "rt/failure.h"
 #include "rt/text.h"
 #include "common/globals.h"
+#include "store/tables.h"
 #include "ui/msgmy.h"
 
 void CREATEPAY() {
@@ -21,6 +22,6 @@ void CREATEPAY() {
   const std::string checked = CREATEBLANK(text);
   if (checked.empty()) return;
   const std::string doc = documents::pay_document(checked);
-  const std::string number = rt::alltrim(dbf::workspace().get("PLT").get_text("N_POR"));
+  const std::string number = rt::alltrim(dbf::workspace().get(store::kOrders).get_text(store::plt::N_POR));
   documents::deliver(PATHDOC + documents::document_file_name("Pay-" + number, ".rtf"), doc);
 }

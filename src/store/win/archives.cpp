@@ -20,24 +20,23 @@
 #include "store/archive_rules.h"
 #include "store/opendata.h"
 #include "ui/inputrec.h"
+#include "store/tables.h"
+#include "ui/answers.h"
 #include "ui/msgmy.h"
+#include "ui/shared_windows.h"
 
 namespace {
 
 const char kCrLf[] = "\r\n";
 
-void say(const std::string& text) { MSGMY(CNAMEAPP, text, std::nullopt, 0); }
+using ui::say;
 
 // The archive list of the data folder as it stands now.
 std::vector<std::string> archives() {
   return store::archive_list(store::fs::list(PATHDATA).entries);
 }
 
-// The number a list row answered; 0 when none.
-long chosen(const rt::Value& answer) {
-  if (const auto* n = std::get_if<rt::Decimal>(&answer)) return static_cast<long>(n->rescaled(0).units());
-  return 0;
-}
+using ui::chosen;
 
 // Asks for one archive of the list; the chosen name without surrounding blanks, or nothing when
 // the dialog was cancelled.
@@ -65,15 +64,11 @@ void paint_pending() { EnumThreadWindows(GetCurrentThreadId(), paint_window, 0);
 
 // The register reads the order table again, from its first order, in record order.
 void refresh_register() {
-  if (dbf::Table* plt = dbf::workspace().find("PLT")) plt->go_top();
-  if (kit::Window* main = kit::find_window("MainWin"))
-    if (kit::Control* brw = main->find("BrwSP")) brw->refresh();
+  if (dbf::Table* plt = dbf::workspace().find(store::kOrders)) plt->go_top();
+  ui::main_window::refresh_register();
 }
 
-void set_base_label(const std::string& text) {
-  if (kit::Window* main = kit::find_window("MainWin"))
-    if (kit::Control* label = main->find("lblBaza")) label->set_text(text);
-}
+void set_base_label(const std::string& text) { ui::main_window::show_base_label(text); }
 
 std::string joined(const std::vector<std::string>& names) {
   std::string out;

@@ -1,0 +1,110 @@
+// The program's tables as the code addresses them: the alias each is opened under, its field
+// names, and the record types of an order and of a party, read from and written to a table in
+// one place. A field's name is written here once; the windows, the save and the documents use
+// these names.
+#pragma once
+#include <string>
+
+#include "dbf/dbf.h"
+#include "rt/date.h"
+#include "rt/decimal.h"
+#include "rt/text.h"
+
+namespace store {
+
+// The aliases of the open data's tables (opened by OPENDATA).
+inline constexpr char kOrders[] = "PLT";       // regpay: the register of payment orders
+inline constexpr char kPayers[] = "PAYER";     // the payers' book
+inline constexpr char kRecipients[] = "RECIP"; // the recipients' book
+inline constexpr char kBudgetCodes[] = "KBK";  // the budget codes' book
+inline constexpr char kPurposes[] = "SHN";     // the purpose templates' book
+
+// The fields of the order table, in the table's order.
+namespace plt {
+inline constexpr char ID_PAYER[] = "ID_PAYER";  // the payer's ID_ORG
+inline constexpr char ID_RECIP[] = "ID_RECIP";  // the recipient's ID_ORG
+inline constexpr char PAYER_[] = "PAYER_";      // the payer's short name, for the register
+inline constexpr char RECIP_[] = "RECIP_";      // the recipient's short name, for the register
+inline constexpr char N_POR[] = "N_POR";        // number
+inline constexpr char D_POR[] = "D_POR";        // date
+inline constexpr char V_POR[] = "V_POR";        // kind of payment
+inline constexpr char S_POR[] = "S_POR";        // sum
+inline constexpr char ST_N[] = "ST_N";          // payer's status
+inline constexpr char VID_OP[] = "VID_OP";      // kind of operation
+inline constexpr char NAZ_PL[] = "NAZ_PL";      // purpose of payment code
+inline constexpr char KOD_[] = "KOD_";          // code
+inline constexpr char SR_PL[] = "SR_PL";        // term of payment
+inline constexpr char OCH_PL[] = "OCH_PL";      // priority
+inline constexpr char REZ_POL[] = "REZ_POL";    // reserved field
+inline constexpr char KBK_[] = "KBK_";          // budget code
+inline constexpr char OKTMO_[] = "OKTMO_";      // OKTMO
+inline constexpr char OSN_PL[] = "OSN_PL";      // basis of payment
+inline constexpr char N_PER[] = "N_PER";        // tax period
+inline constexpr char N_DOK[] = "N_DOK";        // number of the basis document
+inline constexpr char D_DOK[] = "D_DOK";        // date of the basis document
+inline constexpr char T_PL[] = "T_PL";          // type of payment
+inline constexpr char NAZNACH_[] = "NAZNACH_";  // purpose
+}  // namespace plt
+
+// The fields of the payers' and the recipients' tables, which are alike.
+namespace org {
+inline constexpr char ID_ORG[] = "ID_ORG";      // identifier, "000001".."099999"
+inline constexpr char NAME_S[] = "NAME_S";      // short name
+inline constexpr char NAME_F[] = "NAME_F";      // full name
+inline constexpr char INN_[] = "INN_";
+inline constexpr char KPP_[] = "KPP_";
+inline constexpr char OKTMO_[] = "OKTMO_";
+inline constexpr char SCH_ORG[] = "SCH_ORG";    // the organisation's account
+inline constexpr char BANK_[] = "BANK_";        // the bank's name
+inline constexpr char BIK_BANK[] = "BIK_BANK";
+inline constexpr char SCH_BANK[] = "SCH_BANK";  // the bank's account
+}  // namespace org
+
+// One payment order. Texts are as the table holds them (padded to their fields' widths when
+// loaded); a caller trims what it shows.
+struct Order {
+  std::string id_payer, id_recip;
+  std::string payer_name, recip_name;  // PAYER_, RECIP_
+  std::string number;                  // N_POR
+  rt::Date date;                       // D_POR
+  std::string kind;                    // V_POR
+  rt::Decimal sum;                     // S_POR
+  std::string status;                  // ST_N
+  std::string vid_op, naz_pl, kod;     // VID_OP, NAZ_PL, KOD_
+  rt::Date term;                       // SR_PL
+  std::string och_pl, rez_pol;         // OCH_PL, REZ_POL
+  std::string kbk, oktmo, basis;       // KBK_, OKTMO_, OSN_PL
+  std::string period;                  // N_PER
+  std::string n_dok, d_dok, t_pl;      // N_DOK, D_DOK, T_PL
+  std::string purpose;                 // NAZNACH_
+
+  // The current record of the order table (empty values at its end).
+  static Order load(const dbf::Table& plt);
+  // Every field into the image, in the table's order; a value that does not fit is refused by
+  // the image (see dbf::Record).
+  void store(dbf::Record& record) const;
+};
+
+// What an order shows of its payer or recipient: the seven fields of an organisation that the
+// order window's labels and the printed order name. Texts as the table holds them.
+struct Party {
+  std::string name_f;    // NAME_F
+  std::string bank;      // BANK_
+  std::string sch_org;   // SCH_ORG
+  std::string bik_bank;  // BIK_BANK
+  std::string sch_bank;  // SCH_BANK
+  std::string inn;       // INN_
+  std::string kpp;       // KPP_
+
+  // The current record of the payers' or the recipients' table (empty values at its end).
+  static Party load(const dbf::Table& t);
+};
+
+// Makes current the first visible record of a party table whose ID_ORG equals `id` (compared
+// without trailing blanks); the end when none does. Inline: the documents' code uses it without
+// the rest of this folder.
+inline void find_party(dbf::Table& t, const std::string& id) {
+  t.locate([&id](dbf::Table& r) { return rt::equal(r.get_text(org::ID_ORG), id); });
+}
+
+}  // namespace store

@@ -1,0 +1,54 @@
+#include "ui/shared_windows.h"
+
+#include <variant>
+
+#include "kit/kit.h"
+#include "rt/text.h"
+
+namespace ui {
+
+namespace main_window {
+
+void refresh_register() {
+  if (kit::Window* main = kit::find_window(kName))
+    if (kit::Control* brw = main->find(kRegister)) brw->refresh();
+}
+
+void show_base_label(const std::string& text) {
+  if (kit::Window* main = kit::find_window(kName))
+    if (kit::Control* label = main->find(kBaseLabel)) label->set_text(text);
+}
+
+}  // namespace main_window
+
+namespace order_window {
+
+bool is_open() { return kit::find_window(kName) != nullptr; }
+
+void show_party(bool payer, const store::Party& party) {
+  kit::Window* w = kit::find_window(kName);
+  if (!w) return;
+  const PartyLabels& l = payer ? kPayerLabels : kRecipLabels;
+  const std::pair<const char*, const std::string*> shown[] = {
+      {l.name_f, &party.name_f},     {l.bank, &party.bank}, {l.sch_org, &party.sch_org},
+      {l.bik_bank, &party.bik_bank}, {l.sch_bank, &party.sch_bank}, {l.inn, &party.inn},
+      {l.kpp, &party.kpp}};
+  for (const auto& [label, value] : shown) w->control(label).set_text(rt::rtrim(*value));
+}
+
+void show_purpose(const std::string& text) {
+  if (kit::Window* w = kit::find_window(kName)) w->control(kPurpose).set_text(text);
+}
+
+rt::Decimal typed_sum() {
+  kit::Window* w = kit::find_window(kName);
+  if (!w) return {};
+  rt::Value typed = w->control(kSum).value();
+  if (auto* d = std::get_if<rt::Decimal>(&typed)) return *d;
+  if (auto* t = std::get_if<std::string>(&typed)) return rt::Decimal::parse(*t).value_or(rt::Decimal());
+  return {};
+}
+
+}  // namespace order_window
+
+}  // namespace ui
