@@ -160,7 +160,7 @@ void DocumentFile::discard() {
 namespace {
 bool device_name(std::string_view stem) {
   const std::string s = rt::upper_ascii(rt::rtrim(stem));
-  static const std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
+  static const std::array<std::string_view, 6> plain = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (std::string_view p : plain)
     if (s == p) return true;
   return s.size() == 4 && (s.starts_with("COM") || s.starts_with("LPT")) && s[3] >= '1' &&

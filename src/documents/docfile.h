@@ -22,8 +22,8 @@ bool write_file_text(const std::string& path, std::string_view text);
 // A document's file name made from typed text: `base` with every character that a Windows file
 // name cannot hold (\ / : * ? " < > | and the control characters below 32) replaced by "_", then
 // `extension`. When the part before the first "." is a name Windows keeps for a device (CON,
-// PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case and with any blanks after it), a "_" follows
-// that part, so that a real file is written.
+// PRN, AUX, NUL, CONIN$, CONOUT$, COM1-COM9, LPT1-LPT9, in any case and with any blanks after
+// it), a "_" follows that part, so that a real file is written.
 std::string document_file_name(std::string_view base, std::string_view extension);
 
 // Where the text of a document goes as it is made, piece by piece.

@@ -16,7 +16,7 @@ const wchar_t kClass[] = L"Korvell.Label";
 // from column 0 on an off-screen sheet wider than its measure; 0 when nothing is drawn.
 LONG ink_right(const std::wstring& text, HFONT font, LONG measured_width, LONG height) {
   if (text.empty() || height <= 0) return 0;
-  const LONG width = measured_width + height * 2;  // room for any overhang
+  const LONG width = measured_width + measured_width / 4 + height * 2;  // room for any overhang and drift
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = width;
@@ -78,6 +78,16 @@ void Label::create() {
   // A label defined later lies above the controls defined before it.
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (spec_.auto_size) fit_to_text();
+}
+
+TextSpan text_span(const std::wstring& text, HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return TextSpan{static_cast<int>(r.right), static_cast<int>(ink_right(text, font, r.right, r.bottom))};
 }
 
 void Label::fit_to_text() {

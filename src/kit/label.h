@@ -50,4 +50,12 @@ class Label : public Control {
   std::string text_;
 };
 
+// A single line of text in a font as DrawText lays it out (`measured`, its own measure) and as it
+// draws it (`ink`, one past the last column of ink, which under Wine may reach past the measure).
+struct TextSpan {
+  int measured = 0;
+  int ink = 0;
+};
+TextSpan text_span(const std::wstring& text, HFONT font);
+
 }  // namespace kit

@@ -90,6 +90,36 @@ bool iequal_ascii(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::vector<std::string> wrap_to_width(std::string_view line, int room,
+                                       const std::function<int(std::string_view)>& width) {
+  std::vector<std::string> pieces;
+  std::string rest(line);
+  while (!rest.empty()) {
+    if (width(rest) <= room) {
+      pieces.push_back(rest);
+      break;
+    }
+    // The longest prefix that fits (at least one character).
+    std::size_t lo = 1, hi = rest.size();
+    while (lo < hi) {
+      std::size_t mid = (lo + hi + 1) / 2;
+      if (width(std::string_view(rest).substr(0, mid)) <= room) lo = mid;
+      else hi = mid - 1;
+    }
+    std::size_t cut = lo;
+    // Back to the last blank inside it, unless the first word alone is too wide.
+    if (rest[cut] != ' ') {
+      std::size_t blank = rest.rfind(' ', cut);
+      if (blank != std::string::npos && blank > 0) cut = blank;
+    }
+    std::string piece = rt::rtrim(rest.substr(0, cut));
+    if (!piece.empty()) pieces.push_back(piece);
+    std::size_t next = rest.find_first_not_of(' ', cut);
+    rest = next == std::string::npos ? std::string() : rest.substr(next);
+  }
+  return pieces;
+}
+
 std::vector<std::string> split_lines(std::string_view s) {
   std::vector<std::string> out;
   std::size_t i = 0;

@@ -1,6 +1,7 @@
 // Text rules of the program: Windows-1251 bytes in std::string, compared and ordered
 // the way the tables and lists expect.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ bool iequal_ascii(std::string_view a, std::string_view b);
 
 // Split at every run of CR and LF; empty pieces are dropped.
 std::vector<std::string> split_lines(std::string_view s);
+// Breaks one line into pieces no wider than `room` as `width` measures them: between words where
+// it can, inside a word that is too wide by itself. Blanks at a break are dropped.
+std::vector<std::string> wrap_to_width(std::string_view line, int room,
+                                       const std::function<int(std::string_view)>& width);
 
 // Windows-1251 <-> UTF-8 / UTF-16 (our own table of the code page): the program's one converter,
 // for what the user sees (kit), file names (rt/os), system boxes, tests and files written for

@@ -5,7 +5,9 @@
 #include "kit/kit.h"
 #include "rt/failure.h"
 #include "shell/shell.h"
+#include "store/archive_copy.h"
 #include "store/opendata.h"
+#include "store/win/archives.h"
 
 namespace {
 
@@ -67,8 +69,12 @@ void MAIN() {
   // The documents folder is made when missing; a failure is not reported. "DATA" is never created.
   CreateDirectoryW(kit::wide(PATHDOC).c_str(), nullptr);
   insert_toggle_on();
-  // A table that cannot be opened ends the run through the error box.
+  // A table that cannot be opened ends the run through the error box. What a run that ended
+  // while making an archive left goes first, and gives its room back; a pack that found no room
+  // is told once.
+  store::remove_unfinished_archives(PATHDATA);
   OPENDATA(PATHDATA);
+  report_postponed_packs();
   order_window_lists();
   // Its message loop runs until the end of the run.
   MAINWINDOW(size.width, size.height);

@@ -4,7 +4,10 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "store/archive_fs.h"
 
 namespace store {
 
@@ -32,15 +35,27 @@ CopyReport copy_into_archive(const std::string& data_folder, const std::string& 
 using BeforeCopyHook = std::function<void(const std::string& name)>;
 BeforeCopyHook set_before_copy_hook(BeforeCopyHook hook);
 
+// Makes an unfinished archive folder (see is_unfinished_archive) in `data_folder` under a name not taken yet; `folder` receives its path.
+fs::Result make_unfinished_archive(const std::string& data_folder, std::string* folder);
+// Removes what a run that ended in the middle of making an archive left: the unfinished archive
+// folders of `data_folder` with their plain files (links and what they lead to stay).
+void remove_unfinished_archives(const std::string& data_folder);
+
 struct DeleteReport {
   std::vector<std::string> deleted;
   std::vector<std::string> left;  // listed plain files that stayed (read-only, held, links...)
   bool folder_removed = false;
+  bool missing = false;    // nothing of that name is there: nothing was deleted
+  bool elsewhere = false;  // the folder is a link or resolves elsewhere: nothing was deleted
 };
 
-// Deletes every plain file that the listing of `archive_folder` shows (hidden and system files
-// stay), when it really lies in that folder (links and entries that resolve elsewhere stay), then
-// removes the folder when it is empty. Reports nothing to the user.
+// Deletes the archive folder `archive_folder` (a folder's path, then the archive's name) when it
+// really is where that path says: the real place of the folder that holds it followed by the
+// archive's name. A folder that is a link or resolves anywhere else is left with all it holds.
+// Otherwise every plain file that its listing shows (hidden and system files stay) is deleted when
+// it really lies at that place followed by its own name, so that a folder swapped for a link in the
+// middle leads nowhere else; then the folder is removed when it is empty. Reports nothing to the
+// user.
 DeleteReport delete_archive(const std::string& archive_folder);
 
 }  // namespace store

@@ -41,11 +41,24 @@ Result make_folder(const std::string& path);
 // left at `to`. With `durable`, the copy is on the disk when Done is returned.
 Result copy_file(const std::string& from, const std::string& to, bool durable);
 
-// Deletes the plain file `name` of `folder` when it really lies there: not a folder, not a link,
-// and resolving to folder + name. False when it was left (for any reason).
-bool remove_own_file(const std::string& folder, const std::string& name);
-// Removes an empty folder; false when it is not empty or cannot be removed.
-bool remove_folder(const std::string& path);
+// Where `path` really is: its full path with every link followed, in a form that only these
+// functions read (compare it with is_at). Empty when it cannot be opened.
+std::string place_of(const std::string& path);
+// The place of the entry `name` inside the folder whose place is `folder_place`.
+std::string place_in(const std::string& folder_place, const std::string& name);
+// True when `path` is there, is no link itself and really is at `place`.
+bool is_at(const std::string& path, const std::string& place);
+
+// Deletes the plain file `path` when it is no link, not read-only, and really is at `place`;
+// false when it was left (for any reason).
+bool remove_file_at(const std::string& path, const std::string& place);
+// Removes the empty folder `path` when it is no link and really is at `place`; false when it is
+// not empty, resolves elsewhere or cannot be removed.
+bool remove_folder_at(const std::string& path, const std::string& place);
+
+// Gives the folder `from` the new name `to` in the same folder, written through to the disk:
+// Done, Exists (a file or folder of that name is there) or Failed.
+Result rename_folder(const std::string& from, const std::string& to);
 
 // Joins a folder (with or without its trailing separator) and a name.
 std::string join(const std::string& folder, const std::string& name);

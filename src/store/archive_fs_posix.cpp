@@ -157,12 +157,23 @@ Result copy_file(const std::string& from, const std::string& to, bool durable) {
   return Result{Outcome::Done, {}};
 }
 
-bool remove_own_file(const std::string& folder, const std::string& name) {
-  std::string path = native(join(folder, name));
+std::string place_of(const std::string& path) { return real(path); }
+
+std::string place_in(const std::string& folder_place, const std::string& name) {
+  return folder_place.empty() ? std::string() : folder_place + "/" + name;
+}
+
+bool is_at(const std::string& path, const std::string& place) {
+  struct stat ls {};
+  if (place.empty() || ::lstat(native(path).c_str(), &ls) != 0 || S_ISLNK(ls.st_mode)) return false;
+  return real(path) == place;
+}
+
+bool remove_file_at(const std::string& path_, const std::string& place) {
+  std::string path = native(path_);
   struct stat ls {};
   if (::lstat(path.c_str(), &ls) != 0 || !S_ISREG(ls.st_mode)) return false;
-  std::string here = real(folder);
-  if (here.empty() || real(path) != here + "/" + name) return false;
+  if (!is_at(path, place)) return false;
   if ((ls.st_mode & S_IWUSR) == 0) return false;  // read-only stays, as on Windows
   // A file held under the table engine's lock stays, as a file held open does on Windows.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -173,7 +184,25 @@ bool remove_own_file(const std::string& folder, const std::string& name) {
   return ::unlink(path.c_str()) == 0;
 }
 
-bool remove_folder(const std::string& path) { return ::rmdir(native(path).c_str()) == 0; }
+bool remove_folder_at(const std::string& path, const std::string& place) {
+  struct stat ls {};
+  if (::lstat(native(path).c_str(), &ls) != 0 || !S_ISDIR(ls.st_mode)) return false;
+  return is_at(path, place) && ::rmdir(native(path).c_str()) == 0;
+}
+
+Result rename_folder(const std::string& from, const std::string& to) {
+  std::string target = native(to);
+  // rename() would put a folder in place of an empty one: a name that is taken stays taken.
+  if (exists(to)) return Result{Outcome::Exists, {}};
+  if (::rename(native(from).c_str(), target.c_str()) != 0) return failed(errno);
+  std::string folder = target.substr(0, target.find_last_of('/') + 1);
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return Result{Outcome::Done, {}};
+}
 
 }  // namespace store::fs
 #endif

@@ -74,6 +74,23 @@ std::wstring folder_final_path(const std::string& folder) {
   return h.ok() ? final_path(h.h) : std::wstring();
 }
 
+// A place is the final path as UTF-8: every character of it kept, whatever the code page.
+std::string to_place(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring from_place(const std::string& place) {
+  if (place.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, place.data(), static_cast<int>(place.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, place.data(), static_cast<int>(place.size()), out.data(), n);
+  return out;
+}
+
 bool same_path(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
                               TRUE) == CSTR_EQUAL;
@@ -198,20 +215,62 @@ Result copy_file(const std::string& from, const std::string& to, bool durable) {
   return Result{kind, reason(err)};
 }
 
-bool remove_own_file(const std::string& folder, const std::string& name) {
-  std::wstring here = folder_final_path(folder);
-  if (here.empty()) return false;
-  Handle h(open_entry(wide(join(folder, name)), DELETE | FILE_READ_ATTRIBUTES));
+std::string place_of(const std::string& path) {
+  // The folder's own links are followed: the data folder may itself lie elsewhere.
+  Handle h(CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return h.ok() ? to_place(final_path(h.h)) : std::string();
+}
+
+std::string place_in(const std::string& folder_place, const std::string& name) {
+  if (folder_place.empty()) return {};
+  return folder_place + "\\" + to_place(wide(name));
+}
+
+bool is_at(const std::string& path, const std::string& place) {
+  if (place.empty()) return false;
+  Handle h(open_entry(wide(path), 0));
+  return h.ok() && !elsewhere(h.h, from_place(place));
+}
+
+bool remove_file_at(const std::string& path, const std::string& place) {
+  if (place.empty()) return false;
+  Handle h(open_entry(wide(path), DELETE | FILE_READ_ATTRIBUTES));
   if (!h.ok()) return false;
   FILE_ATTRIBUTE_TAG_INFO tag{};
   if (!GetFileInformationByHandleEx(h.h, FileAttributeTagInfo, &tag, sizeof tag)) return false;
   if (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
-  if (elsewhere(h.h, here + L"\\" + wide(name))) return false;
+  if (elsewhere(h.h, from_place(place))) return false;
   FILE_DISPOSITION_INFO dispose{TRUE};
   return SetFileInformationByHandle(h.h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
 }
 
-bool remove_folder(const std::string& path) { return RemoveDirectoryW(wide(path).c_str()) != 0; }
+bool remove_folder_at(const std::string& path, const std::string& place) {
+  if (place.empty()) return false;
+  std::wstring w = wide(path);
+  bool disposed = false;
+  {
+    Handle h(open_entry(w, DELETE | FILE_READ_ATTRIBUTES));
+    if (!h.ok()) return false;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(h.h, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+    if (!(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (elsewhere(h.h, from_place(place))) return false;
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    disposed = SetFileInformationByHandle(h.h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
+  }
+  // A folder that still holds anything stays, whatever the disposition said.
+  return disposed && GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+Result rename_folder(const std::string& from, const std::string& to) {
+  if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Result{Outcome::Done, {}};
+  DWORD err = GetLastError();
+  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return Result{Outcome::Exists, {}};
+  // The folder is there and the new name is not: the name is one the disk does not take.
+  if ((err == ERROR_PATH_NOT_FOUND || err == ERROR_FILE_NOT_FOUND) && exists(from)) err = ERROR_INVALID_NAME;
+  return failed(err);
+}
 
 }  // namespace store::fs
 #endif

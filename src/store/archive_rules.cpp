@@ -1,5 +1,6 @@
 #include "store/archive_rules.h"
 
+#include <algorithm>
 #include <array>
 
 #include "rt/text.h"
@@ -22,7 +23,7 @@ bool cannot_stand_in_a_name(unsigned char c) {
 
 bool reserved_device_name(std::string_view name) {
   std::string u = rt::upper_ascii(name);
-  if (u == "CON" || u == "PRN" || u == "AUX" || u == "NUL") return true;
+  if (u == "CON" || u == "PRN" || u == "AUX" || u == "NUL" || u == "CONIN$" || u == "CONOUT$") return true;
   return u.size() == 4 && (u.compare(0, 3, "COM") == 0 || u.compare(0, 3, "LPT") == 0) &&
          u[3] >= '1' && u[3] <= '9';
 }
@@ -34,7 +35,22 @@ std::string folded(std::string_view s) {
   return u;
 }
 
+bool hex_tag(std::string_view s) {
+  if (s.size() != 8) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
 }  // namespace
+
+bool is_unfinished_archive(std::string_view name) {
+  const std::string_view prefix = kUnfinishedArchivePrefix, suffix = ".tmp";
+  if (name.size() != prefix.size() + 8 + suffix.size()) return false;
+  return rt::iequal_ascii(name.substr(0, prefix.size()), prefix) &&
+         rt::iequal_ascii(name.substr(name.size() - suffix.size()), suffix) &&
+         hex_tag(name.substr(prefix.size(), 8));
+}
 
 std::string archive_name(std::string_view typed) {
   std::string name = rt::alltrim(typed);
@@ -82,6 +98,19 @@ std::vector<std::string> missing_tables(const std::vector<DirEntry>& entries) {
     if (!present) missing.push_back(table);
   }
   return missing;
+}
+
+long longest_archive_name(const std::string& data_folder, const std::vector<std::string>& files) {
+  // One Windows-1251 character is one UTF-16 unit of the path Windows sees.
+  long longest_file = 0;
+  for (const std::string& f : working_table_files()) longest_file = std::max(longest_file, static_cast<long>(f.size()));
+  for (const std::string& f : files) longest_file = std::max(longest_file, static_cast<long>(f.size()));
+  const long data = static_cast<long>(data_folder.size());
+  const long by_folder = kMaxFolderPath - data;
+  const long by_files = kMaxPath - data - 1 - longest_file;
+  const long longest = std::min(by_folder, by_files);
+  // The unfinished folder's name ("~arx", eight digits, ".tmp") must fit as well.
+  return longest < kUnfinishedNameLength ? 0 : longest;
 }
 
 }  // namespace store

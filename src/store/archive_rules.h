@@ -21,8 +21,8 @@ struct DirEntry {
 
 // The archive's folder name from the typed name: blanks at both ends removed; every "." and every
 // character a Windows folder name cannot hold (below 32, \ / : * ? " < > |) replaced by "_"; a
-// name that Windows reserves for a device (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, any letter
-// case) gets a "_" at its end. Empty only when the typed name is empty or blanks.
+// name that Windows reserves for a device (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-COM9,
+// LPT1-LPT9, any letter case) gets a "_" at its end. Empty only when the typed name is empty or blanks.
 std::string archive_name(std::string_view typed);
 
 // The entries that count as archives, in listing order: folders that carry none of the
@@ -44,6 +44,22 @@ const std::vector<std::string>& working_table_files();
 // The working tables that the listing lacks (as plain files, names matched without regard to
 // letter case), in the order in which a base is opened.
 std::vector<std::string> missing_tables(const std::vector<DirEntry>& entries);
+
+// A new archive is filled in a folder of the data folder named "~arx", eight hexadecimal digits
+// and ".tmp": the "." keeps it out of the archive list, and it gets the archive's name only once
+// every copy is complete and on the disk. True for such a name, in any letter case.
+inline constexpr std::string_view kUnfinishedArchivePrefix = "~arx";
+inline constexpr long kUnfinishedNameLength = 16;
+bool is_unfinished_archive(std::string_view name);
+
+// The longest path that Windows takes without long-path support (MAX_PATH less the terminating
+// NUL), and the longest path of a folder that it makes (room left for a file name of 8.3).
+inline constexpr long kMaxPath = 259;
+inline constexpr long kMaxFolderPath = 247;
+// The longest archive name (in characters) whose folder in `data_folder` (ending with a
+// separator) and each of `files` and of the working tables in it stay within those bounds, also
+// while the archive is being filled under its unfinished name; less than 1 when none does.
+long longest_archive_name(const std::string& data_folder, const std::vector<std::string>& files);
 
 // Names compared as Windows compares file names of Latin and Cyrillic letters: without regard to
 // letter case.

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "kit/flatbutton.h"
+#include "kit/app.h"
+#include "kit/label.h"
 #include "kit/later.h"
+#include "kit/style.h"
+#include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 #include "ui/dialog.h"
@@ -11,13 +15,30 @@
 
 namespace ui {
 
-MsgLayout msg_layout(const std::string& text, int style) {
+MsgLayout msg_layout(const std::string& text, int style, const TextWidth& text_width, int max_width) {
   MsgLayout l;
   std::vector<std::string> lines = rt::split_lines(text);
-  l.lines = static_cast<int>(lines.size());
   std::size_t longest = 0;
   for (const auto& s : lines) longest = std::max(longest, s.size());
   l.width = std::max(static_cast<int>(8 * longest), 350);
+  if (text_width) {
+    // Letters wider than 8 pixels (capitals, Cyrillic) would otherwise be cut off.
+    int widest = 0;
+    for (const auto& s : lines) widest = std::max(widest, text_width(s));
+    l.width = std::max(l.width, (widest + 2 * kMsgMargin + 1) / 2 * 2);
+    if (max_width > 0 && l.width > max_width) l.width = max_width / 2 * 2;
+    const int room = l.width - 2 * kMsgMargin;
+    for (const auto& s : lines) {
+      if (text_width(s) <= room) {
+        l.shown.push_back(s);
+        continue;
+      }
+      for (std::string& piece : rt::wrap_to_width(s, room, text_width)) l.shown.push_back(std::move(piece));
+    }
+  } else {
+    l.shown = lines;
+  }
+  l.lines = static_cast<int>(l.shown.size());
   int text_height = 20 * l.lines;
   int space_below = 40;
   switch (style) {
@@ -37,7 +58,15 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
   rt::Proc proc("MSGMY");
   int style = nStyle.value_or(1);
   if (style != 0 && style != 2) style = 1;
-  ui::MsgLayout l = ui::msg_layout(cText, style);
+  // Measured in the box's own font as the label draws it; never wider than the screen.
+  HFONT font = kit::font_handle(kit::Font{"Arial", 10});
+  ui::TextWidth text_width = [font](std::string_view line) {
+    // The label centres a line by DrawText's measure, and under Wine the letters of a long line
+    // drift past it: the line needs the measure plus twice that drift to keep its margins.
+    kit::TextSpan span = kit::text_span(kit::wide(std::string(line)), font);
+    return std::max(span.measured, 2 * span.ink - span.measured);
+  };
+  ui::MsgLayout l = ui::msg_layout(cText, style, text_width, kit::screen_size().width);
   const int W = l.width, H = l.height;
   // Style 0 has the system caption bar, style 1 the drawn title strip and the frame, style 2 the
   // frame only; no close box in any style.
@@ -50,7 +79,7 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
   // of line breaks would otherwise draw below the height worked out for the lines and cut off the
   // end of the message.
   std::string shown;
-  for (const std::string& line : rt::split_lines(cText)) {
+  for (const std::string& line : l.shown) {
     if (!shown.empty()) shown += "\r\n";
     shown += line;
   }

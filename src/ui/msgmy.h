@@ -1,6 +1,8 @@
 // The program's own message box "WinMsg".
 #pragma once
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,22 @@ namespace ui {
 
 // The box's layout, worked out from its text and style.
 struct MsgLayout {
-  int lines = 0;      // n: non-empty lines
+  int lines = 0;      // n: the lines shown
   int width = 0;      // W
   int height = 0;     // H (outer)
   int text_top = 0;   // y0
   int button_row = 0; // yb
+  std::vector<std::string> shown;  // the lines as shown, one under the other
 };
-MsgLayout msg_layout(const std::string& text, int style);
+// The width of a text as drawn in the box's font, in pixels.
+using TextWidth = std::function<int(std::string_view)>;
+// Without `text_width`: 8 pixels per character of the longest non-empty line, at least 350, and
+// one shown line per non-empty line. With it, the box is also made as wide as its widest line as
+// drawn plus a margin on each side; and with `max_width` (the screen's width) it is never wider:
+// a line that does not fit is broken between words (inside a word only when the word alone is too
+// wide), and each piece is a shown line.
+MsgLayout msg_layout(const std::string& text, int style, const TextWidth& text_width = {}, int max_width = 0);
+// The blank kept between the box's edges and its widest line when the text sets the width.
+inline constexpr int kMsgMargin = 16;
 
 }  // namespace ui

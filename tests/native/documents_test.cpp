@@ -45,12 +45,17 @@ TEST(DocumentFileName, TypedTextBecomesAFileNameInItsFolder) {
       {"lpt9", "lpt9_.rtf"},
       {"NUL.txt", "NUL_.txt.rtf"},
       {"CON ", "CON _.rtf"},
+      {"CONIN$", "CONIN$_.rtf"},
+      {"conout$", "conout$_.rtf"},
+      {"CONOUT$.txt", "CONOUT$_.txt.rtf"},
       // Not device names.
       {"COM0", "COM0.rtf"},
       {"COM10", "COM10.rtf"},
       {"CONSOLE", "CONSOLE.rtf"},
       {"Pay-CON", "Pay-CON.rtf"},
       {"ANUL", "ANUL.rtf"},
+      {"CONIN", "CONIN.rtf"},
+      {"CONOUT$$", "CONOUT$$.rtf"},
   };
   for (const auto& [base, name] : cases) EXPECT_TEXT(documents::document_file_name(base, ".rtf"), name) << base;
 }

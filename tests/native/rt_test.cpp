@@ -185,3 +185,21 @@ TEST(FailureTest, CarriesTheRunningProcedures) {
   }
   EXPECT_EQ(rt::procedure_chain().size(), 1u);
 }
+
+TEST(Text, WrapToWidthBreaksBetweenWordsAndInsideAWordTooWideAlone) {
+  auto chars = [](std::string_view s) { return static_cast<int>(s.size()); };  // one pixel a character
+  const struct {
+    std::string line;
+    int room;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"short", 10, {"short"}},
+      {"one two three four", 9, {"one two", "three", "four"}},
+      {"one   two", 4, {"one", "two"}},                     // the blanks at a break are dropped
+      {"abcdefghijklmnop", 5, {"abcde", "fghij", "klmno", "p"}},
+      {"ab cdefghijkl mn", 4, {"ab", "cdef", "ghij", "kl", "mn"}},
+      {"x", 0, {"x"}},                                      // at least one character a piece
+      {"", 5, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rt::wrap_to_width(c.line, c.room, chars), c.pieces) << c.line;
+}

@@ -79,6 +79,9 @@ TEST(ArchiveRules, TheFolderNameIsTheTypedNameTrimmedWithForbiddenCharactersRepl
       {"prn", "prn_"},
       {"COM1", "COM1_"},
       {"lpt9", "lpt9_"},
+      {"CONIN$", "CONIN$_"},
+      {" conout$", "conout$_"},
+      {"CONIN", "CONIN"},
       {"COM0", "COM0"},
       {"COM10", "COM10"},
       {"CON.txt", "CON_txt"},
@@ -133,6 +136,30 @@ TEST(ArchiveRules, MissingWorkingTablesAreNamedInTheOrderABaseOpens) {
   entries.push_back(DirEntry{.name = "recip.dbf"});
   entries.push_back(DirEntry{.name = "SHN.dbf"});
   EXPECT_TRUE(store::missing_tables(entries).empty());
+}
+
+TEST(ArchiveRules, ALongNameIsRefusedWherePathsWouldPassWhatWindowsTakesWithoutLongPaths) {
+  // The folder path at most 247 characters, every file path in it at most 259, and the unfinished
+  // folder's name ("~arx" + 8 digits + ".tmp", 16 characters) must fit as well.
+  const std::string data = std::string(100, 'd') + "\\";  // 101 characters
+  // Short files: the folder's own bound (247 - 101) is the tighter one.
+  EXPECT_EQ(store::longest_archive_name(data, {}), 146);
+  EXPECT_EQ(store::longest_archive_name(data, {"x.dbf", "banks.dbf"}), 146);
+  // A long table name in the data folder: the file bound (259 - 101 - 1 - 22).
+  EXPECT_EQ(store::longest_archive_name(data, {"banks.dbf", "a-rather-long-name.dbf"}), 135);
+  // No name fits when not even the unfinished folder's does.
+  EXPECT_EQ(store::longest_archive_name(std::string(232, 'd'), {}), 0);
+  EXPECT_EQ(store::longest_archive_name(std::string(231, 'd'), {}), 16);
+}
+
+TEST(ArchiveRules, UnfinishedArchiveFoldersAreKnownByTheirWholeName) {
+  for (const char* yes : {"~arx0123abcd.tmp", "~ARX0123ABCD.TMP", "~arxffffffff.tmp"})
+    EXPECT_TRUE(store::is_unfinished_archive(yes)) << yes;
+  for (const char* no : {"~arx0123abc.tmp", "~arx0123abcde.tmp", "~arx0123abcg.tmp", "arx0123abcd.tmp",
+                         "~arx0123abcd.tmp.old", "~arx0123abcd", "2024", ""})
+    EXPECT_FALSE(store::is_unfinished_archive(no)) << no;
+  // Never an archive: the "." keeps it out of the list.
+  EXPECT_TRUE(store::archive_list({DirEntry{.name = "~arx0123abcd.tmp", .folder = true}}).empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -340,5 +367,70 @@ TEST_F(ArchiveFiles, DeletingAnArchiveNeverFollowsALinkOutOfIt) {
   // A link to a folder is never listed as an archive.
   fs::create_directory_symlink(root_ / "outdir", data_ / "linked");
   EXPECT_EQ(store::archive_list(store::fs::list(data()).entries), std::vector<std::string>{"2024"});
+}
+
+TEST_F(ArchiveFiles, AnArchiveFolderSwappedForALinkIsNotDeletedNorAnythingItLeadsTo) {
+  // The folder swapped, after it was chosen, for a link to a folder outside the data folder, to
+  // another archive, and to the data folder itself: each is left with everything in it.
+  fs::create_directories(root_ / "outdir");
+  write_bytes(root_ / "outdir" / "f.dbf", "precious");
+  fs::create_directories(data_ / "other");
+  write_bytes(data_ / "other" / "regpay.dbf", "another archive");
+  for (const fs::path& target : {root_ / "outdir", data_ / "other", data_}) {
+    SCOPED_TRACE(target.string());
+    fs::create_directory_symlink(target, data_ / "sec4");
+    std::vector<std::string> before = names_in(target);
+    store::DeleteReport r = store::delete_archive(arx("sec4"));
+    EXPECT_TRUE(r.elsewhere);
+    EXPECT_FALSE(r.missing);
+    EXPECT_TRUE(r.deleted.empty());
+    EXPECT_FALSE(r.folder_removed);
+    EXPECT_EQ(names_in(target), before);
+    EXPECT_TRUE(fs::is_symlink(data_ / "sec4"));
+    fs::remove(data_ / "sec4");
+  }
+  EXPECT_EQ(bytes_of(root_ / "outdir" / "f.dbf"), "precious");
+  EXPECT_EQ(bytes_of(data_ / "other" / "regpay.dbf"), "another archive");
+  EXPECT_TRUE(fs::exists(data_ / "regpay.dbf"));
+  // Nothing there any more: nothing to delete, and said so.
+  store::DeleteReport r = store::delete_archive(arx("sec4"));
+  EXPECT_TRUE(r.missing);
+  EXPECT_FALSE(r.elsewhere);
+}
+
+TEST_F(ArchiveFiles, UnfinishedArchivesAreMadeUnlistedAndTheirLeftoversRemoved) {
+  std::string folder;
+  ASSERT_EQ(store::make_unfinished_archive(data(), &folder).outcome, store::fs::Outcome::Done);
+  const std::string name = fs::path(folder).filename().string();
+  EXPECT_TRUE(store::is_unfinished_archive(name)) << name;
+  ASSERT_FALSE(store::copy_into_archive(data(), folder, true).failed);
+  EXPECT_TRUE(store::archive_list(store::fs::list(data()).entries).empty()) << "never listed";
+  // Named when complete; a name that is taken stays taken.
+  fs::create_directories(data_ / "taken");
+  EXPECT_EQ(store::fs::rename_folder(folder, arx("taken")).outcome, store::fs::Outcome::Exists);
+  EXPECT_TRUE(fs::is_empty(data_ / "taken"));
+  ASSERT_EQ(store::fs::rename_folder(folder, arx("2024")).outcome, store::fs::Outcome::Done);
+  std::vector<std::string> listed = store::archive_list(store::fs::list(data()).entries);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"2024", "taken"}));
+  EXPECT_EQ(bytes_of(data_ / "2024" / "regpay.dbf"), bytes_of(data_ / "regpay.dbf"));
+
+  // Leftovers of a run that ended while filling one: removed, and nothing else.
+  std::string left;
+  ASSERT_EQ(store::make_unfinished_archive(data(), &left).outcome, store::fs::Outcome::Done);
+  write_bytes(fs::path(left) / "regpay.dbf", "half");
+  fs::create_directories(data_ / "~arx0123.tmp");             // not the program's name
+  fs::create_directories(data_ / "user.tmp");
+  write_bytes(data_ / "~arx0000000a.tmp", "a file, not a folder");
+  fs::create_directories(root_ / "outdir");
+  write_bytes(root_ / "outdir" / "f.dbf", "precious");
+  fs::create_directory_symlink(root_ / "outdir", data_ / "~arx0000000b.tmp");
+  store::remove_unfinished_archives(data());
+  EXPECT_FALSE(fs::exists(left));
+  for (const char* stays : {"~arx0123.tmp", "user.tmp", "~arx0000000a.tmp", "2024", "taken"})
+    EXPECT_TRUE(fs::exists(data_ / stays)) << stays;
+  EXPECT_TRUE(fs::is_symlink(data_ / "~arx0000000b.tmp"));
+  EXPECT_EQ(bytes_of(root_ / "outdir" / "f.dbf"), "precious");
+  EXPECT_TRUE(fs::exists(data_ / "regpay.dbf"));
 }
 #endif

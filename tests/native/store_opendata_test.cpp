@@ -4,6 +4,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#endif
 
 #include "dbf/dbf.h"
 #include "rt/failure.h"
@@ -108,6 +112,41 @@ std::string read_file(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+TEST_F(Base, ATableThatCannotBeOpenedIsNamedBeforeAnythingIsOpened) {
+  EXPECT_FALSE(unopenable_table(path()).has_value());
+  const std::string shn = read_file(dir_ / "shn.dbf");
+  const struct {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"shn.dbf", ""},                               // empty
+      {"shn.dbf", shn.substr(0, 20)},                // a header cut short
+      {"kbk.dbf", std::string(600, '\x7f')},         // not a table at all
+      {"payer.dbf", std::string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string good = read_file(dir_ / c.file);
+    { std::ofstream(dir_ / c.file, std::ios::binary | std::ios::trunc) << c.bytes; }
+    std::optional<TableFault> fault = unopenable_table(path());
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->file, c.file);
+    EXPECT_FALSE(fault->error.empty());
+    EXPECT_TRUE(dbf::workspace().aliases().empty()) << "nothing stays open";
+    { std::ofstream(dir_ / c.file, std::ios::binary | std::ios::trunc) << good; }
+  }
+  // Held by another opener.
+  {
+    dbf::Workspace other;
+    other.open(path() + "recip", "R", dbf::Access::ReadWrite);
+    std::optional<TableFault> fault = unopenable_table(path());
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->file, "recip.dbf");
+  }
+  fs::remove(dir_ / "regpay.dbf");
+  EXPECT_EQ(unopenable_table(path())->file, "regpay.dbf");
+}
+
 TEST_F(Base, SampleDataIsPlausibleAndTheSameEveryTime) {
   dbf::Workspace ws;
   dbf::Table& banks = ws.open(path() + "banks", "BANKS", dbf::Access::ReadOnly);
@@ -156,3 +195,61 @@ TEST(SampleKeys, KnownAccountsPassTheControlKey) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+// A real full disk: no room for the packed copy of the order table.
+TEST(BaseOnAFullDisk, APackWithoutRoomLeavesTheTableAsItIsAndIsNotedOnce) {
+  fs::path disk = fs::temp_directory_path() / "korvell-base-full-disk";
+  fs::remove_all(disk);
+  fs::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=2m") != 0)
+    GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount)";
+  struct Unmount {
+    fs::path p;
+    ~Unmount() {
+      dbf::workspace().close_all();
+      ::umount2(p.c_str(), MNT_DETACH);
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } unmount{disk};
+  const std::string base = disk.string() + "/";
+  sample::write_data(base, {20, 1500});
+  {
+    dbf::Workspace ws;
+    dbf::Table& t = ws.open(base + "regpay", "T", dbf::Access::ReadWrite);
+    for (std::uint32_t r : {2u, 7u, 1500u}) {
+      t.go_to(r);
+      t.mark_deleted();
+    }
+  }
+  const std::string before = read_file(disk / "regpay.dbf");
+  struct statvfs sv {};
+  ASSERT_EQ(::statvfs(disk.c_str(), &sv), 0);
+  const std::uintmax_t room = static_cast<std::uintmax_t>(sv.f_bavail) * sv.f_frsize;
+  ASSERT_GT(room, before.size() / 2);
+  { std::ofstream(disk / "filler", std::ios::binary) << std::string(room - before.size() / 2, 'f'); }
+
+  take_postponed_packs();
+  OPENDATA(base);
+  EXPECT_EQ(take_postponed_packs(), std::vector<std::string>{"regpay.dbf"});
+  EXPECT_TRUE(take_postponed_packs().empty()) << "noted once";
+  dbf::Table& plt = dbf::workspace().get("PLT");
+  EXPECT_EQ(plt.count(), 1500u) << "not packed";
+  std::uint32_t visible = 0;
+  for (plt.go_top(); !plt.eof(); plt.skip(1)) ++visible;
+  EXPECT_EQ(visible, 1497u) << "the deleted orders stay hidden";
+  EXPECT_EQ(dbf::workspace().current(), &plt);
+  EXPECT_NE(dbf::workspace().find("SHN"), nullptr) << "the tables after it opened too";
+  dbf::workspace().close_all();
+  EXPECT_EQ(read_file(disk / "regpay.dbf"), before);
+  for (const auto& e : fs::directory_iterator(disk))
+    EXPECT_EQ(e.path().filename().string().find(".pack"), std::string::npos) << e.path();
+
+  // With room again, the next opening packs.
+  fs::remove(disk / "filler");
+  OPENDATA(base);
+  EXPECT_TRUE(take_postponed_packs().empty());
+  EXPECT_EQ(dbf::workspace().get("PLT").count(), 1497u);
+}
+#endif

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "rt/sysbox.h"
@@ -18,14 +19,15 @@ struct Seen {
   HICON icon = nullptr;
   bool topmost = false, ok = false, yes = false, no = false, cancel = false;
   std::wstring ok_text, yes_text, no_text;
+  RECT rect{};
 };
 Seen seen;
 int press = 0;
 HHOOK hook = nullptr;
 
 std::wstring window_text(HWND h) {
-  wchar_t buf[512] = {};
-  GetWindowTextW(h, buf, 512);
+  wchar_t buf[4096] = {};
+  GetWindowTextW(h, buf, 4096);
   return buf;
 }
 
@@ -57,6 +59,7 @@ LRESULT CALLBACK on_call_ret(int code, WPARAM wp, LPARAM lp) {
       seen.shown = true;
       seen.title = window_text(box);
       EnumChildWindows(box, read_static, 0);
+      GetWindowRect(box, &seen.rect);
       seen.topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
       seen.ok = visible_button(box, IDOK);
       seen.yes = visible_button(box, IDYES);
@@ -114,5 +117,20 @@ TEST(SysBoxWin32, QuestionBoxAnswersYesOrNo) {
   EXPECT_EQ(plain(seen.yes_text), L"Да");
   EXPECT_EQ(plain(seen.no_text), L"Нет");
   EXPECT_TRUE(run_box(rt::SysBox::YesNo, "", text, IDYES));
+}
+
+TEST(SysBoxWin32, ALineTooLongForTheScreenWrapsAndTheBoxStaysOnIt) {
+  // An unknown placeholder name of 900 letters: one word wider than any screen.
+  const std::string name(900, 'W');
+  const std::string text = "Неизвестное обозначение " + name + "\r\nПродолжить формирование документа?";
+  EXPECT_FALSE(run_box(rt::SysBox::YesNo, "", text, IDNO));
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  EXPECT_LE(seen.rect.right - seen.rect.left, screen);
+  EXPECT_GE(seen.rect.left, 0);
+  EXPECT_LE(seen.rect.right, screen);
+  // Every letter is still in the text the box shows.
+  std::wstring shown = seen.text;
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), L'W'), 900);
+  EXPECT_NE(shown.find(L"Продолжить формирование документа?"), std::wstring::npos);
 }
 #endif

@@ -15,6 +15,8 @@
 #include "rt/text.h"
 #include "shell/shell.h"
 #include "store/archive_copy.h"
+#include "store/archive_fs.h"
+#include "store/archive_rules.h"
 #include "tools/sample_data.h"
 
 using kit::script::when_active;
@@ -44,9 +46,9 @@ std::string unix_path(const std::string& path) {
   return s;
 }
 
-// Waits up to 10 s for a condition (what a Unix command did, seen from here).
+// Waits up to 30 s for a condition (what a Unix command did, seen from here).
 bool wait_until(const std::function<bool()>& done) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 600; ++i) {
     if (done()) return true;
     Sleep(50);
   }
@@ -249,6 +251,8 @@ TEST_F(ArchivesTest, NamesAreCheckedMadeSafeAndNeverTakenTwice) {
         {"a\\b:c", "Архив создан"},
         {"A_B_C", "Архив уже есть !"},
         {"con", "Архив создан"},
+        {"CONIN$", "Архив создан"},
+        {"conout$", "Архив создан"},
         {"Архив 2023", "Архив создан"},
         {"архив 2023", "Архив уже есть !"},
     };
@@ -270,25 +274,38 @@ TEST_F(ArchivesTest, NamesAreCheckedMadeSafeAndNeverTakenTwice) {
   });
   EXPECT_TRUE(harness::exists(arx("a_b_c")));
   EXPECT_TRUE(harness::exists(arx("con_") + "\\regpay.dbf"));
+  EXPECT_TRUE(harness::exists(arx("CONIN$_") + "\\regpay.dbf"));
+  EXPECT_TRUE(harness::exists(arx("conout$_") + "\\kbk.dbf"));
   EXPECT_TRUE(harness::exists(arx("Архив 2023") + "\\shn.dbf"));
   EXPECT_FALSE(harness::exists(arx("cancelled")));
   EXPECT_FALSE(harness::exists(app + "\\b:c"));
 }
 
-TEST_F(ArchivesTest, AFolderThatCannotBeMadeIsReportedAndTheDataStaysOpen) {
-  // 200 Cyrillic letters: a Windows name, but more than the 255 bytes a Unix name may take.
+TEST_F(ArchivesTest, AFolderThatCannotBeMadeIsReportedWholeAndTheDataStaysOpen) {
+  // 130 Cyrillic letters: a Windows name within every bound, but more than the 255 bytes a Unix
+  // name may take. The message names it in full, in a box wide enough for the line.
   std::string name;
-  for (int i = 0; i < 200; ++i) name += "Я";
+  for (int i = 0; i < 130; ++i) name += "Я";
+  int box_width = 0, label_height = 0;
   run_main([&](kit::Window& w) {
     answer_create(name, true);
-    answer_box();
+    when_active("WinMsg", [&](kit::Window& box) {
+      messages.push_back(box.control("lblMess").text());
+      box_width = box.width();
+      label_height = box.control("lblMess").height();
+      harness::screenshot(box.hwnd(), "archive-folder-not-made-box");
+      press(box.control("But1"));
+    });
     pick(w, "Создать архив");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Архив не создан: не удалось создать папку " + name + "\r\n(", 0), 0u)
         << harness::utf8(messages[0]);
+    EXPECT_NE(messages[0].find("Текущие данные не изменены."), std::string::npos);
     EXPECT_EQ(reg(w).row_count(), 6);
     EXPECT_EQ(dbf::workspace().aliases().size(), 5u);
   });
+  EXPECT_EQ(label_height, 60) << "three lines, none wrapped";
+  EXPECT_GT(box_width, 8 * static_cast<int>(messages[0].find("\r\n"))) << "wider than 8 pixels a letter";
   EXPECT_EQ(records_in(data + "\\regpay"), 6u);
   std::vector<std::string> folders;
   WIN32_FIND_DATAW fd;
@@ -297,7 +314,42 @@ TEST_F(ArchivesTest, AFolderThatCannotBeMadeIsReportedAndTheDataStaysOpen) {
     if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != L'.') folders.push_back(kit::narrow(fd.cFileName));
   } while (FindNextFileW(h, &fd));
   FindClose(h);
-  EXPECT_TRUE(folders.empty());
+  EXPECT_TRUE(folders.empty()) << "no archive, and nothing of the unfinished one";
+}
+
+TEST_F(ArchivesTest, ANameTooLongForWindowsPathsIsRefusedBeforeAnythingIsCopiedOrEmptied) {
+  // The longest name whose folder and files stay within MAX_PATH, and one more letter.
+  const std::string data_folder = data + "\\";
+  const long longest = store::longest_archive_name(data_folder, {"regpay.dbf", "banks.dbf"});
+  ASSERT_GE(longest, 16);
+  const std::string fits(static_cast<std::size_t>(longest), 'a'), too_long(static_cast<std::size_t>(longest + 1), 'b');
+  EXPECT_EQ(data_folder.size() + fits.size(), 247u) << "the folder's own bound is the tighter one here";
+  run_main([&](kit::Window& w) {
+    answer_create(too_long, true);
+    answer_box(1, "archive-name-too-long-box");
+    pick(w, "Создать архив");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Архив не создан: наименование архива слишком длинное.\r\n"
+                           "Windows не откроет папку архива с таким длинным путем:\r\n"
+                           "в наименовании может быть не более " + std::to_string(longest) + " знаков.");
+    EXPECT_EQ(reg(w).row_count(), 6) << "nothing emptied";
+    EXPECT_FALSE(harness::exists(arx(too_long)));
+    // At the bound: made, listed, opened and left again.
+    answer_create(fits, true);
+    answer_box();
+    pick(w, "Создать архив");
+    EXPECT_EQ(messages.back(), "Архив создан");
+    EXPECT_EQ(reg(w).row_count(), 0);
+    std::vector<std::string> listed;
+    answer_list("Установка архивных данных", 1, &listed);
+    pick(w, "Установить архив");
+    EXPECT_EQ(listed, std::vector<std::string>{fits});
+    EXPECT_EQ(label(w), "( Архивная база - " + fits + " )");
+    EXPECT_EQ(reg(w).row_count(), 6);
+    pick(w, "Возврат в текущую базу");
+    EXPECT_EQ(messages.size(), 2u);
+  });
+  EXPECT_EQ(records_in(arx(fits) + "\\regpay"), 6u);
 }
 
 TEST_F(ArchivesTest, TheListShowsPlainFoldersWithoutADotInListingOrder) {
@@ -415,21 +467,42 @@ TEST_F(ArchivesTest, WithNoArchiveListedDeletingSaysSoEvenWhileAnArchiveIsOpen) 
   });
 }
 
-TEST_F(ArchivesTest, AnArchiveLackingATableIsRefusedAndTheOpenBaseStays) {
-  CreateDirectoryW(kit::wide(arx("broken")).c_str(), nullptr);
-  for (const char* t : {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf"})
-    CopyFileW(kit::wide(data + "\\" + t).c_str(), kit::wide(arx("broken") + "\\" + t).c_str(), TRUE);
-  run_main([&](kit::Window& w) {
-    answer_list("Установка архивных данных", 1);
-    answer_box();
-    pick(w, "Установить архив");
-    EXPECT_EQ(messages, std::vector<std::string>{"Архив broken не может быть установлен:\r\nв нем нет таблицы shn.dbf."});
-    EXPECT_FALSE(LPROSHL);
-    EXPECT_EQ(label(w), "( Текущая база )");
-    EXPECT_EQ(dbf::workspace().aliases().size(), 5u);
-    EXPECT_EQ(reg(w).row_count(), 6);
-  });
-  EXPECT_TRUE(ends.empty() || ends == std::vector<int>{0});
+TEST_F(ArchivesTest, AnArchiveLackingATableOrWithOneThatCannotBeOpenedIsRefusedAndTheOpenBaseStays) {
+  const std::string shn = bytes_of(data + "\\shn.dbf"), regpay = bytes_of(data + "\\regpay.dbf");
+  const struct {
+    const char* file;
+    std::string bytes;  // absent when empty and `missing`
+    bool missing;
+    std::string message;
+  } cases[] = {
+      {"shn.dbf", "", true, "Архив broken не может быть установлен:\r\nв нем нет таблицы shn.dbf."},
+      {"shn.dbf", "", false, "Архив broken не может быть установлен:\r\nтаблица shn.dbf повреждена или недоступна."},
+      {"regpay.dbf", regpay.substr(0, regpay.size() / 2 - 1000), false,
+       "Архив broken не может быть установлен:\r\nтаблица regpay.dbf повреждена или недоступна."},
+      {"kbk.dbf", shn.substr(0, 31), false,
+       "Архив broken не может быть установлен:\r\nтаблица kbk.dbf повреждена или недоступна."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    messages.clear();
+    CreateDirectoryW(kit::wide(arx("broken")).c_str(), nullptr);
+    for (const char* t : {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf", "shn.dbf"})
+      CopyFileW(kit::wide(data + "\\" + t).c_str(), kit::wide(arx("broken") + "\\" + t).c_str(), FALSE);
+    if (c.missing) DeleteFileW(kit::wide(arx("broken") + "\\" + c.file).c_str());
+    else write_bytes(arx("broken") + "\\" + c.file, c.bytes);
+    run_main([&](kit::Window& w) {
+      answer_list("Установка архивных данных", 1);
+      answer_box();
+      pick(w, "Установить архив");
+      EXPECT_EQ(messages, std::vector<std::string>{c.message});
+      EXPECT_FALSE(LPROSHL);
+      EXPECT_EQ(label(w), "( Текущая база )");
+      EXPECT_EQ(dbf::workspace().aliases().size(), 5u);
+      EXPECT_EQ(reg(w).row_count(), 6);
+      EXPECT_EQ(dbf::workspace().get("PLT").path().find(data + "\\regpay"), 0u);
+    });
+  }
+  EXPECT_TRUE(ends.empty() || ends == std::vector<int>(ends.size(), 0)) << "the run never ended with an error";
 }
 
 TEST_F(ArchivesTest, DeletingAskedAndAnsweredAndNothingOutsideTheArchiveIsDeleted) {
@@ -486,6 +559,166 @@ TEST_F(ArchivesTest, DeletingAskedAndAnsweredAndNothingOutsideTheArchiveIsDelete
   });
   EXPECT_TRUE(harness::exists(arx("2023") + "\\keep"));
   EXPECT_FALSE(harness::exists(arx("2023") + "\\regpay.dbf"));
+}
+
+TEST_F(ArchivesTest, AFolderSwappedForALinkWhileTheQuestionIsOpenIsNotDeletedNorWhatItLeadsTo) {
+  // Outside the data folder: a folder of the user's with files; inside: another archive.
+  const std::string outside = app + "\\outside";
+  CreateDirectoryW(kit::wide(outside).c_str(), nullptr);
+  write_bytes(outside + "\\regpay.dbf", "precious");
+  write_bytes(outside + "\\notes.txt", "mine");
+  const struct {
+    std::string target;
+    const char* shot;
+  } cases[] = {{outside, "archive-delete-swapped-for-link-box"}, {arx("other"), ""}};
+  // A link left by an earlier run that was stopped goes first; this run's goes at its end.
+  struct RemoveLink {
+    std::string unix_link;
+    ~RemoveLink() { run_unix("/bin/rm -f " + unix_link); }
+  } remove_link{unix_path(data) + "/sec4"};
+  run_unix("/bin/rm -f " + remove_link.unix_link);
+  ASSERT_TRUE(wait_until([&] { return !harness::exists(arx("sec4")); }));
+  run_main([&](kit::Window& w) {
+    for (const char* name : {"sec4", "other"}) {
+      answer_create(name, false);
+      answer_box();
+      pick(w, "Создать архив");
+    }
+    ASSERT_EQ(messages, (std::vector<std::string>{"Архив создан", "Архив создан"}));
+    const std::string other_regpay = bytes_of(arx("other") + "\\regpay.dbf");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.target);
+      messages.clear();
+      when_active("WinInPut", [&](kit::Window& d) {
+        std::vector<std::string> listed = combo_items(d.control("Control_01"));
+        const auto at = std::find(listed.begin(), listed.end(), "sec4");
+        EXPECT_NE(at, listed.end());
+        SendMessageW(d.control("Control_01").hwnd(), CB_SETCURSEL, static_cast<WPARAM>(at - listed.begin()), 0);
+        press(d.control(at == listed.end() ? "BUTTON_2" : "BUTTON_1"));
+      });
+      // While the question is open, the folder is renamed and a link to the target takes its
+      // place; "Да" only once the link is there.
+      bool swapped = false;
+      when_active("WinMsg", [&](kit::Window& box) {
+        messages.push_back(box.control("lblMess").text());
+        run_unix("/bin/mv " + unix_path(arx("sec4")) + " " + unix_path(data) + "/sec4.moved");
+        if (wait_until([&] { return harness::exists(arx("sec4.moved")); })) {
+          run_unix("/bin/ln -s " + unix_path(c.target) + " " + remove_link.unix_link);
+          swapped = wait_until([&] { return harness::exists(arx("sec4") + "\\regpay.dbf"); });
+        }
+        EXPECT_TRUE(swapped) << "the folder could not be swapped for a link";
+        press(box.control(swapped ? "But1" : "But2"));
+      });
+      answer_box(1, c.shot);
+      pick(w, "Удалить архив");
+      ASSERT_TRUE(swapped);
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_EQ(messages[0], "Удалить архив sec4?");
+      EXPECT_EQ(messages[1], "Архив sec4 не удален:\r\nпапка sec4 ведет в другое место (это ссылка).");
+      EXPECT_EQ(reg(w).row_count(), 6);
+      // Put back as it was for the next case.
+      run_unix("/bin/rm " + remove_link.unix_link);
+      ASSERT_TRUE(wait_until([&] { return !harness::exists(arx("sec4")); }));
+      ASSERT_TRUE(MoveFileW(kit::wide(arx("sec4.moved")).c_str(), kit::wide(arx("sec4")).c_str()));
+    }
+    EXPECT_EQ(bytes_of(arx("other") + "\\regpay.dbf"), other_regpay) << "the other archive is whole";
+    // The archive itself, asked and answered with nothing swapped, goes.
+    when_active("WinInPut", [&](kit::Window& d) {
+      std::vector<std::string> listed = combo_items(d.control("Control_01"));
+      const auto at = std::find(listed.begin(), listed.end(), "sec4");
+      SendMessageW(d.control("Control_01").hwnd(), CB_SETCURSEL, static_cast<WPARAM>(at - listed.begin()), 0);
+      press(d.control("BUTTON_1"));
+    });
+    answer_box(1);
+    pick(w, "Удалить архив");
+  });
+  EXPECT_EQ(bytes_of(outside + "\\regpay.dbf"), "precious");
+  EXPECT_EQ(bytes_of(outside + "\\notes.txt"), "mine");
+  EXPECT_TRUE(harness::exists(arx("other") + "\\shn.dbf"));
+  EXPECT_FALSE(harness::exists(arx("sec4")));
+}
+
+// Run only as the child of the next test, which ends it from outside in the middle of making an
+// archive: KORVELL_KILL_APP names the program folder, KORVELL_KILL_AT the file being copied (or
+// "end" once every copy is made and before the archive takes its name), KORVELL_KILL_READY the
+// event set when it got there.
+TEST_F(ArchivesTest, DISABLED_MakesAnArchiveUntilEndedFromOutside) {
+  wchar_t buf[1024] = {};
+  ASSERT_GT(GetEnvironmentVariableW(L"KORVELL_KILL_APP", buf, 1024), 0u);
+  app = kit::narrow(buf);
+  GetEnvironmentVariableW(L"KORVELL_KILL_AT", buf, 1024);
+  const std::string at = kit::narrow(buf);
+  GetEnvironmentVariableW(L"KORVELL_KILL_READY", buf, 1024);
+  HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, buf);
+  ASSERT_NE(ready, nullptr);
+  store::set_before_copy_hook([&](const std::string& name) {
+    if (name == at || (name.empty() && at == "end")) {
+      SetEvent(ready);
+      Sleep(INFINITE);
+    }
+  });
+  run_main([&](kit::Window& w) {
+    answer_create("killed", true);
+    pick(w, "Создать архив");
+  });
+}
+
+TEST_F(ArchivesTest, ARunEndedWhileMakingAnArchiveLeavesNothingListedAndTheNextStartClearsIt) {
+  std::map<std::string, std::string> before;
+  for (const char* t : {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf", "shn.dbf", "banks.dbf"})
+    before[t] = bytes_of(data + "\\" + t);
+  const std::vector<std::string> order = store::files_to_archive(store::fs::list(data).entries);
+  ASSERT_GE(order.size(), 3u);
+  for (const std::string& at : {order[2], std::string("end")}) {
+    SCOPED_TRACE(at);
+    const std::wstring ready_name = L"korvell-kill-ready-" + kit::wide(at);
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str());
+    SetEnvironmentVariableW(L"KORVELL_KILL_APP", kit::wide(app).c_str());
+    SetEnvironmentVariableW(L"KORVELL_KILL_AT", kit::wide(at).c_str());
+    SetEnvironmentVariableW(L"KORVELL_KILL_READY", ready_name.c_str());
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring cmd = L"\"" + std::wstring(self) +
+                       L"\" --gtest_also_run_disabled_tests --gtest_filter=ArchivesTest.DISABLED_MakesAnArchiveUntilEndedFromOutside";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &child));
+    const DWORD got_there = WaitForSingleObject(ready, 120000);
+    TerminateProcess(child.hProcess, 9);
+    WaitForSingleObject(child.hProcess, 20000);
+    for (HANDLE h : {child.hProcess, child.hThread, ready}) CloseHandle(h);
+    for (const wchar_t* v : {L"KORVELL_KILL_APP", L"KORVELL_KILL_AT", L"KORVELL_KILL_READY"})
+      SetEnvironmentVariableW(v, nullptr);
+    ASSERT_EQ(got_there, WAIT_OBJECT_0) << "the child got to the chosen moment";
+
+    // What the killed run left: an unfinished folder, never listed; the data as it was.
+    std::vector<std::string> unfinished;
+    for (const store::DirEntry& e : store::fs::list(data).entries)
+      if (e.folder && store::is_unfinished_archive(e.name)) unfinished.push_back(e.name);
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_FALSE(harness::exists(arx("killed")));
+    EXPECT_TRUE(store::archive_list(store::fs::list(data).entries).empty());
+    for (const auto& [name, bytes] : before) EXPECT_TRUE(bytes_of(data + "\\" + name) == bytes) << name;
+
+    // The next start removes it; there is no archive, and the orders are all there.
+    messages.clear();
+    run_main([&](kit::Window& w) {
+      EXPECT_FALSE(harness::exists(arx(unfinished[0])));
+      EXPECT_EQ(reg(w).row_count(), 6);
+      answer_box();
+      pick(w, "Установить архив");
+      EXPECT_EQ(messages, std::vector<std::string>{"Архивные базы отсутствуют."});
+      // The name is free.
+      answer_create("killed", false);
+      answer_box();
+      pick(w, "Создать архив");
+      EXPECT_EQ(messages.back(), "Архив создан");
+    });
+    ASSERT_TRUE(harness::exists(arx("killed") + "\\regpay.dbf"));
+    store::delete_archive(arx("killed"));
+    ASSERT_FALSE(harness::exists(arx("killed")));
+  }
 }
 
 TEST_F(ArchivesTest, AFileHeldByAnotherProgramIsSkippedNamedAndTheOrdersStay) {
@@ -585,5 +818,95 @@ TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
   });
   EXPECT_FALSE(harness::exists(arx("full")));
   for (const auto& [name, bytes] : before) EXPECT_TRUE(bytes_of(data + "\\" + name) == bytes) << name;
+  DeleteFileW(kit::wide(app + "\\filler").c_str());
+}
+
+TEST_F(ArchivesTest, NoRoomToPackIsSaidOnceAndTheProgramGoesOnAtStartUpAndAfterAnArchive) {
+  // The program folder on a small tmpfs of its own.
+  std::string disk = harness::scratch_folder("arx-pack-disk");
+  std::string unix_disk = unix_path(disk);
+  ASSERT_FALSE(unix_disk.empty());
+  run_unix("/bin/mount -t tmpfs -o size=4m tmpfs " + unix_disk);
+  struct Unmount {
+    std::string p;
+    std::string win;
+    ~Unmount() {
+      run_unix("/bin/umount -l " + p);
+      wait_until([this] {
+        ULARGE_INTEGER a{}, t{}, f{};
+        GetDiskFreeSpaceExW(kit::wide(win + "\\").c_str(), &a, &t, &f);
+        return t.QuadPart > 8ull * 1024 * 1024;
+      });
+    }
+  } unmount{unix_disk, disk};
+  ULARGE_INTEGER avail{}, total{}, free_{};
+  auto small_disk = [&] {
+    GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
+    return total.QuadPart != 0 && total.QuadPart <= 8ull * 1024 * 1024;
+  };
+  if (!wait_until(small_disk))
+    GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount -t tmpfs)";
+  app = disk;
+  data = app + "\\DATA";
+  CreateDirectoryW(kit::wide(data).c_str(), nullptr);
+  sample::write_data(data, sample::Options{.banks = 20, .orders = 1500});
+  std::uint64_t size = 0;
+  for (const char* t : {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf", "shn.dbf", "banks.dbf"})
+    size += bytes_of(data + "\\" + t).size();
+  const std::uint64_t regpay_size = bytes_of(data + "\\regpay.dbf").size();
+  // Room for one copy of the data and a third of the order table more: the archive can be made,
+  // and then the packed copy of the orders finds no room.
+  GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
+  ASSERT_GT(avail.QuadPart, size + regpay_size);
+  write_bytes(app + "\\filler", std::string(static_cast<std::size_t>(avail.QuadPart - size - regpay_size / 3), 'f'));
+  const std::string no_room =
+      "На диске нет места для сжатия таблицы regpay.dbf.\r\n"
+      "Удаленные записи останутся в файлах до следующего открытия базы.\r\n"
+      "Освободите место на диске.";
+  auto no_pack_leftovers = [&] {
+    for (const store::DirEntry& e : store::fs::list(data).entries)
+      EXPECT_EQ(e.name.find(".tmp"), std::string::npos) << e.name;
+  };
+  run_main([&](kit::Window& w) {
+    // Three orders deleted in this run: still in the file.
+    dbf::Table& plt = dbf::workspace().get("PLT");
+    for (std::uint32_t r : {5u, 6u, 7u}) {
+      plt.go_to(r);
+      plt.mark_deleted();
+    }
+    answer_create("full", false);
+    answer_box();
+    answer_box(1, "archive-no-room-to-pack-box");
+    pick(w, "Создать архив");
+    EXPECT_EQ(messages, (std::vector<std::string>{"Архив создан", no_room}));
+    EXPECT_EQ(dbf::workspace().aliases().size(), 5u);
+    EXPECT_EQ(reg(w).row_count(), 1497) << "the deleted orders stay hidden";
+    EXPECT_EQ(dbf::workspace().get("PLT").count(), 1500u) << "not packed";
+    harness::screenshot(w.hwnd(), "archive-no-room-to-pack-main");
+  });
+  no_pack_leftovers();
+  EXPECT_EQ(records_in(arx("full") + "\\regpay"), 1500u);
+  // Every start says it once, before the main window, and the program goes on: the archive can
+  // be deleted to make room.
+  messages.clear();
+  answer_box();
+  run_main([&](kit::Window& w) {
+    EXPECT_EQ(messages, std::vector<std::string>{no_room});
+    EXPECT_EQ(reg(w).row_count(), 1497);
+    answer_list("Удаление архивных данных", 1);
+    answer_box(1);
+    pick(w, "Удалить архив");
+    EXPECT_EQ(messages.size(), 2u);
+  });
+  EXPECT_FALSE(harness::exists(arx("full")));
+  no_pack_leftovers();
+  // With room again the next start packs, and says nothing.
+  messages.clear();
+  run_main([&](kit::Window& w) {
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dbf::workspace().get("PLT").count(), 1497u);
+    EXPECT_EQ(reg(w).row_count(), 1497);
+  });
+  EXPECT_EQ(records_in(data + "\\regpay"), 1497u);
   DeleteFileW(kit::wide(app + "\\filler").c_str());
 }

@@ -183,6 +183,106 @@ TEST_F(DialogTest, MessageBoxSizeFollowsTheLongestLineAndTheNumberOfLines) {
   }
 }
 
+TEST_F(DialogTest, MessageBoxIsNeverNarrowerThanItsTextNorWiderThanTheScreen) {
+  std::string ya130, a900;
+  for (int i = 0; i < 130; ++i) ya130 += "Я";
+  for (int i = 0; i < 900; ++i) a900 += "W";
+  const std::string no_folder = "Архив не создан: не удалось создать папку " + ya130 + "\r\n(слишком длинное или недопустимое имя).";
+  const std::string unknown = "Неизвестное обозначение " + a900 + "\r\nПродолжить формирование документа?";
+  const struct {
+    std::string text;
+    int style;
+    int screen_width;
+    bool wraps;
+    const char* shot;
+  } cases[] = {
+      // Cyrillic capitals are wider than 8 pixels: the box is as wide as the line as drawn.
+      {no_folder, 0, 1920, false, "msgmy-wide-cyrillic"},
+      // On a smaller screen the same line wraps, and every piece shows.
+      {no_folder, 0, 1024, true, "msgmy-wrapped-small-screen"},
+      // A word of 900 letters is broken inside itself; the buttons stay on the screen.
+      {unknown, 1, 1920, true, "msgmy-long-word"},
+      {"Удалить архив " + a900.substr(0, 40) + " " + ya130 + " " + a900.substr(0, 60) + "?", 2, 800, true,
+       "msgmy-words-wrapped"},
+  };
+  // The row of the buttons, whose captions are ink too.
+  auto l_buttons = [](kit::Window& w) { return w.control("But1").row(); };
+  auto without_blanks = [](const std::string& t) {
+    std::string out;
+    for (char c : t)
+      if (c != ' ' && c != '\r' && c != '\n') out += c;
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    kit::set_screen_hook([&c] { return kit::Size{c.screen_width, 768}; });
+    show_box(
+        [&](kit::Window& w) {
+          RECT wr{};
+          GetWindowRect(w.hwnd(), &wr);
+          EXPECT_LE(wr.right - wr.left, c.screen_width) << "never wider than the screen";
+          EXPECT_GE(wr.left, 0);
+          EXPECT_LE(wr.right, c.screen_width);
+          kit::Control& mess = w.control("lblMess");
+          const std::string shown = mess.text();
+          const std::vector<std::string> lines = rt::split_lines(shown);
+          EXPECT_EQ(mess.height(), 20 * static_cast<int>(lines.size()));
+          EXPECT_EQ(lines.size() > rt::split_lines(c.text).size(), c.wraps) << harness::utf8(shown);
+          EXPECT_EQ(without_blanks(shown), without_blanks(c.text)) << "no letter is lost";
+          // Each shown line, measured in the label's own font, fits inside the box with room.
+          HDC dc = GetDC(mess.hwnd());
+          HGDIOBJ old = SelectObject(dc, mess.font());
+          int widest = 0;
+          for (const std::string& line : lines) {
+            std::wstring wl = kit::wide(line);
+            SIZE sz{};
+            GetTextExtentPoint32W(dc, wl.c_str(), static_cast<int>(wl.size()), &sz);
+            widest = std::max<int>(widest, sz.cx);
+          }
+          TEXTMETRICW tm{};
+          GetTextMetricsW(dc, &tm);
+          SelectObject(dc, old);
+          ReleaseDC(mess.hwnd(), dc);
+          RECT cr{};
+          GetClientRect(w.hwnd(), &cr);
+          EXPECT_LE(widest + 16, cr.right) << "the widest line and a margin fit the client area";
+          if (!c.wraps) EXPECT_GT(w.width(), 8 * static_cast<int>(c.text.find("\r\n"))) << "wider than the 8-pixel rule";
+          // What is drawn: ink as low as the last line, inside the label, and none at the client
+          // area's sides.
+          kit::Picture pic = kit::capture(w.hwnd());
+          POINT origin{0, 0};
+          ClientToScreen(w.hwnd(), &origin);
+          const int cx = origin.x - wr.left, cy = origin.y - wr.top;
+          auto dark = [&](int x, int y) {
+            std::uint32_t p = pic.at(cx + x, cy + y);
+            return ((p >> 16) & 0xFF) < 110 && ((p >> 8) & 0xFF) < 110 && (p & 0xFF) < 110;
+          };
+          const int top = mess.row(), last = top + tm.tmHeight * (static_cast<int>(lines.size()) - 1);
+          int ink_last = 0, ink_left = cr.right, ink_right = 0, ink_bottom = 0;
+          for (int y = top; y < cr.bottom; ++y)
+            for (int x = 0; x < cr.right; ++x)
+              if (dark(x, y) && !(y >= l_buttons(w) && y < l_buttons(w) + 23)) {
+                ink_left = std::min(ink_left, x);
+                ink_right = std::max(ink_right, x);
+                ink_bottom = std::max(ink_bottom, y);
+                if (y >= last) ++ink_last;
+              }
+          EXPECT_GT(ink_last, 20) << "the last line is drawn";
+          EXPECT_LT(ink_bottom, top + mess.height()) << "nothing below the label";
+          EXPECT_GE(ink_left, 4);
+          EXPECT_LE(ink_right, cr.right - 5);
+          // The buttons lie inside the box.
+          for (const char* b : {"But1", "But2"})
+            if (kit::Control* button = w.find(b)) EXPECT_LE(button->col() + button->width(), cr.right) << b;
+          harness::screenshot(w.hwnd(), c.shot);
+          kit::script::close(w);
+        },
+        CNAMEAPP, c.text, c.style == 1 ? std::optional<std::vector<std::string>>(std::vector<std::string>{"Да", "Нет"})
+                                       : std::nullopt,
+        c.style);
+  }
+}
+
 TEST_F(DialogTest, MessageBoxStylesTheirTitleFrameAndNoCloseBox) {
   // Style 0: the title in the caption bar after three blanks; no system menu, no frame labels.
   show_box(

@@ -31,6 +31,9 @@ const char kCrLf[] = "\r\n";
 
 using ui::say;
 
+// The name of the archive that is open, while one is.
+std::string g_open_archive;
+
 // The archive list of the data folder as it stands now.
 std::vector<std::string> archives() {
   return store::archive_list(store::fs::list(PATHDATA).entries);
@@ -78,6 +81,14 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
+void report_postponed_packs() {
+  std::vector<std::string> files = take_postponed_packs();
+  if (files.empty()) return;
+  say("На диске нет места для сжатия " + std::string(files.size() == 1 ? "таблицы " : "таблиц ") + joined(files) +
+      "." + kCrLf + "Удаленные записи останутся в файлах до следующего открытия базы." + kCrLf +
+      "Освободите место на диске.");
+}
+
 void CREATEARXDATA() {
   rt::Proc proc("CREATEARXDATA");
   // 1. Not while an archive is open.
@@ -101,13 +112,27 @@ void CREATEARXDATA() {
   // 4. The folder's name, directly in the data folder.
   const std::string name = store::archive_name(*typed);
   const std::string folder = PATHDATA + name;
-  // 5. A new folder, never an existing one.
-  store::fs::Result made =
-      store::fs::exists(folder) ? store::fs::Result{store::fs::Outcome::Exists, {}} : store::fs::make_folder(folder);
-  if (made.outcome == store::fs::Outcome::Exists) {
+  // Its folder and every file in it must stay within the paths Windows takes without long-path
+  // support, or the archive could be neither listed nor opened.
+  store::fs::Listing data_listing = store::fs::list(PATHDATA);
+  const long longest = store::longest_archive_name(PATHDATA, store::files_to_archive(data_listing.entries));
+  if (static_cast<long>(name.size()) > longest) {
+    if (longest < 1)
+      say(std::string("Архив не создан: путь к папке данных слишком длинный.") + kCrLf + PATHDATA);
+    else
+      say(std::string("Архив не создан: наименование архива слишком длинное.") + kCrLf +
+          "Windows не откроет папку архива с таким длинным путем:" + kCrLf +
+          "в наименовании может быть не более " + std::to_string(longest) + " знаков.");
+    return;
+  }
+  // 5. A new folder, never an existing one. The archive is filled under a name of its own that
+  // the list never shows, and takes its name only when it is complete.
+  if (store::fs::exists(folder)) {
     say("Архив уже есть !");
     return;
   }
+  std::string unfinished;
+  store::fs::Result made = store::make_unfinished_archive(PATHDATA, &unfinished);
   if (made.outcome != store::fs::Outcome::Done) {
     say("Архив не создан: не удалось создать папку " + name + kCrLf + "(" + made.error + ").");
     return;
@@ -115,12 +140,18 @@ void CREATEARXDATA() {
   // 6. The dialog vanishes; the tables close, so that their files can be copied as they stand.
   paint_pending();
   dbf::workspace().close_all();
-  // 7. The copy. With the orders to be emptied, every copy is on the disk before they are.
-  store::CopyReport copy = store::copy_into_archive(PATHDATA, folder, empty_orders);
+  // 7. The copy, every file on the disk before the archive takes its name.
+  store::CopyReport copy = store::copy_into_archive(PATHDATA, unfinished, true);
+  store::fs::Result named{store::fs::Outcome::Done, {}};
+  if (!copy.failed) {
+    named = store::fs::rename_folder(unfinished, folder);
+    if (named.outcome != store::fs::Outcome::Done) store::remove_unfinished_archives(PATHDATA);
+  }
   // 8. The current data again, packed.
   OPENDATA(PATHDATA);
-  // 9. The orders leave the current data only when their table is whole in the archive.
-  const bool emptied = !copy.failed && empty_orders && copy.order_table_copied();
+  // 9. The orders leave the current data only when their table is whole in the named archive.
+  const bool emptied =
+      !copy.failed && named.outcome == store::fs::Outcome::Done && empty_orders && copy.order_table_copied();
   if (emptied) dbf::workspace().get("PLT").zap();
   // 10. The register shows the current data in record order.
   refresh_register();
@@ -130,18 +161,21 @@ void CREATEARXDATA() {
     text += copy.failed_file.empty() ? "не удалось прочитать папку данных"
                                      : "не удалось скопировать файл " + copy.failed_file;
     text += std::string(kCrLf) + "(" + copy.error + ")." + kCrLf + "Текущие данные не изменены.";
-    if (copy.folder_left) text += std::string(kCrLf) + "Папка " + name + " осталась: удалите ее.";
     say(text);
-    return;
-  }
-  if (!copy.skipped.empty()) {
+  } else if (named.outcome == store::fs::Outcome::Exists) {
+    say("Архив уже есть !");
+  } else if (named.outcome != store::fs::Outcome::Done) {
+    say("Архив не создан: не удалось создать папку " + name + kCrLf + "(" + named.error + ")." + kCrLf +
+        "Текущие данные не изменены.");
+  } else if (!copy.skipped.empty()) {
     std::string text = std::string("Архив создан не полностью.") + kCrLf +
                        "Не скопированы файлы, занятые другой программой:" + kCrLf + joined(copy.skipped);
     if (empty_orders && !emptied) text += std::string(kCrLf) + "Платежные поручения не удалены из текущей базы.";
     say(text);
-    return;
+  } else {
+    say("Архив создан");
   }
-  say("Архив создан");
+  report_postponed_packs();
 }
 
 void SETARXDATA() {
@@ -164,14 +198,26 @@ void SETARXDATA() {
         (missing.size() == 1 ? "в нем нет таблицы " : "в нем нет таблиц ") + joined(missing) + ".");
     return;
   }
+  // A table that cannot be opened (corrupt, empty, held by another program) is refused the same
+  // way. The archive that is open now holds its own tables: it is reopened as it is.
+  const bool reopening = LPROSHL && store::same_file_name(*name, g_open_archive);
+  if (!reopening) {
+    if (std::optional<TableFault> fault = unopenable_table(folder)) {
+      say("Архив " + *name + " не может быть установлен:" + kCrLf + "таблица " + fault->file +
+          " повреждена или недоступна.");
+      return;
+    }
+  }
   // 3.-5. The switch.
   paint_pending();
   dbf::workspace().close_all();
   LPROSHL = true;
+  g_open_archive = *name;
   OPENDATA(folder);
   // 6.-7. The register and the base label name the archive.
   refresh_register();
   set_base_label("( Архивная база - " + *name + " )");
+  report_postponed_packs();
 }
 
 void SETDEFDATA() {
@@ -179,9 +225,11 @@ void SETDEFDATA() {
   if (!LPROSHL) return;
   dbf::workspace().close_all();
   LPROSHL = false;
+  g_open_archive.clear();
   OPENDATA(PATHDATA);
   refresh_register();
   set_base_label("( Текущая база )");
+  report_postponed_packs();
 }
 
 void DELARXDATA() {
@@ -202,6 +250,13 @@ void DELARXDATA() {
   for (const std::string& a : archives()) listed = listed || store::same_file_name(a, *name);
   if (!listed) return;
   if (MSGMY(CNAMEAPP, "Удалить архив " + *name + "?", std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
-  // Whatever stays (a file held or read-only, a hidden file, a sub-folder, a link) is not reported.
-  store::delete_archive(PATHDATA + *name);
+  // What the folder is now, not what it was when the question was asked: a folder that leads
+  // anywhere but the data folder's own place followed by the archive's name is left whole.
+  // Whatever stays of a real archive (a file held or read-only, a hidden file, a sub-folder, a
+  // link) is not reported.
+  store::DeleteReport r = store::delete_archive(PATHDATA + *name);
+  if (r.missing)
+    say("Архив " + *name + " не найден.");
+  else if (r.elsewhere)
+    say("Архив " + *name + " не удален:" + kCrLf + "папка " + *name + " ведет в другое место (это ссылка).");
 }
