@@ -281,6 +281,33 @@ class Table {
   std::string key_a_, key_b_, probe_;
 };
 
+// Where a table stood: on a record, by its number (so also on one deleted meanwhile), or at its
+// end. back() puts the table there again; one that stood at its end goes to its end as it is now,
+// past any record added meanwhile.
+class Position {
+ public:
+  explicit Position(Table& t) : table_(t), recno_(t.recno()), at_end_(t.eof()) {}
+  void back() const { table_.go_to(at_end_ ? table_.count() + 1 : recno_); }
+  bool at_end() const { return at_end_; }
+
+ private:
+  Table& table_;
+  std::uint32_t recno_;
+  bool at_end_;
+};
+
+// A table's position, put back when the scope ends, whatever happens.
+class KeepPosition {
+ public:
+  explicit KeepPosition(Table& t) : position_(t) {}
+  ~KeepPosition() { position_.back(); }
+  KeepPosition(const KeepPosition&) = delete;
+  KeepPosition& operator=(const KeepPosition&) = delete;
+
+ private:
+  Position position_;
+};
+
 class Workspace {
  public:
   Workspace();

@@ -16,19 +16,6 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kMarker = "TABLEA";
 
-// The order table's position, put back when the document has been made, whatever happens.
-class KeepPosition {
- public:
-  explicit KeepPosition(dbf::Table& t) : table_(t), recno_(t.recno()) {}
-  ~KeepPosition() { table_.go_to(recno_); }
-  KeepPosition(const KeepPosition&) = delete;
-  KeepPosition& operator=(const KeepPosition&) = delete;
-
- private:
-  dbf::Table& table_;
-  std::uint32_t recno_;
-};
-
 // Where each identifier's first visible record stands, for a whole register: the searches of a
 // long register would otherwise each run over the organisation table from its top.
 class PartyIndex {
@@ -70,11 +57,7 @@ std::string INITROWRTFT(const std::vector<std::pair<std::string, int>>& aCols,
 
 namespace documents {
 
-std::string pay_sum_text(const rt::Decimal& sum) {
-  std::string s = rt::replace_all(sum.text(2), ".", "-");
-  if (s.ends_with("00")) s.replace(s.size() - 3, 3, "=");
-  return s;
-}
+std::string pay_sum_text(const rt::Decimal& sum) { return rt::sum_text(sum); }
 
 std::string register_sum_text(const rt::Decimal& sum) { return sum.text(2); }
 
@@ -113,7 +96,7 @@ void register_document(const RegisterTemplate& tpl, const rt::Date& start, const
   dbf::Workspace& ws = dbf::workspace();
   dbf::Table& plt = ws.get(store::kOrders);
   PartyIndex payers(ws.get(store::kPayers)), recipients(ws.get(store::kRecipients));
-  KeepPosition keep(plt);
+  dbf::KeepPosition keep(plt);
 
   const auto present = names_in(tpl.row);
   out.write(rt::replace_all(tpl.head, "PERIOD", period_text(start, end)));
@@ -219,7 +202,7 @@ void organisation_register(std::string_view alias, const rt::Date& start, const 
   long position = 0, written = 0;
   if (!own_id_field.empty()) {
     const std::string row_start = INITROWRTFT(cols, "250");
-    KeepPosition keep(plt);
+    dbf::KeepPosition keep(plt);
     for (plt.go_top(); !plt.eof(); plt.skip()) {
       if (!rt::equal(plt.get_text(own_id_field), id)) continue;
       ++position;

@@ -63,25 +63,14 @@ Value text_value(std::string s) {
 Decimal add(const Decimal& a, const Decimal& b) { return a + b; }
 Decimal negate(const Decimal& a) { return Decimal(0, a.scale()) - a; }
 Decimal divide(const Decimal& a, const Decimal& b) {
-  if (b.is_zero()) throw Bad{};
+  // Expressions have always refused divisors of more than 10^17 units and the extreme 64-bit
+  // values; kept so that every template reads as it did.
+  if (a.units() == INT64_MIN || b.units() == INT64_MIN) throw Bad{};
+  if (b.units() > 100000000000000000LL || b.units() < -100000000000000000LL) throw Bad{};
   // Rounded half away from zero to the larger of two decimals and the operands' own.
-  int scale = std::max({2, a.scale(), b.scale()});
-  // Long division, one decimal at a time, so that nothing wider than 64 bits is needed.
-  std::int64_t num = a.units(), den = b.units();
-  const bool negative = (num < 0) != (den < 0);
-  if (num == INT64_MIN || den == INT64_MIN) throw Bad{};
-  num = num < 0 ? -num : num;
-  den = den < 0 ? -den : den;
-  if (den > 100000000000000000LL) throw Bad{};  // 10^17: keeps ten times a remainder within range
-  const int digits = scale - a.scale() + b.scale();  // decimals to bring down: never negative
-  std::int64_t q = num / den, r = num % den;
-  for (int i = 0; i < digits; ++i) {
-    r *= 10;
-    if (__builtin_mul_overflow(q, 10, &q) || __builtin_add_overflow(q, r / den, &q)) throw Bad{};
-    r %= den;
-  }
-  if (r >= den - r) ++q;  // half away from zero
-  return Decimal(negative ? -q : q, scale);
+  auto q = Decimal::quotient(a, b, std::max({2, a.scale(), b.scale()}));
+  if (!q) throw Bad{};
+  return *q;
 }
 
 int compare(const Value& a, const Value& b) {

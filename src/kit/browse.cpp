@@ -3,6 +3,7 @@
 #include "dbf/dbf.h"
 #include "kit/app.h"
 #include "kit/later.h"
+#include "kit/listview.h"
 #include "kit/text.h"
 #include "kit/window.h"
 #include "rt/text.h"
@@ -24,8 +25,7 @@ void Browse::create() {
                         WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA |
                             LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                         0, spec_.x, spec_.y, spec_.width, spec_.height);
-  SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  detail::set_list_look(h);
   // Column 0 of a list view is always left-aligned: it is a zero-width column that the user
   // cannot widen, and the browse's columns are the list view's columns 1 to n.
   {
@@ -36,15 +36,7 @@ void Browse::create() {
   }
   for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
     const BrowseColumn& c = spec_.columns[i];
-    std::wstring text = wide(c.header);
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    col.fmt = c.align == Align::Centre ? LVCFMT_CENTER : c.align == Align::Right ? LVCFMT_RIGHT
-                                                                                  : LVCFMT_LEFT;
-    col.cx = c.width;
-    col.pszText = text.data();
-    col.iSubItem = static_cast<int>(i + 1);
-    SendMessageW(h, LVM_INSERTCOLUMNW, i + 1, reinterpret_cast<LPARAM>(&col));
+    detail::insert_list_column(h, static_cast<int>(i + 1), c.header, c.width, c.align);
   }
   // A new browse starts on its first row.
   if (dbf::Table* t = table()) t->go_top();
@@ -212,8 +204,7 @@ bool Browse::on_notify(NMHDR* hdr, LRESULT& result) {
     case HDN_DIVIDERDBLCLICKA: {
       // The hidden column 0 keeps its zero width.
       auto* nm = reinterpret_cast<NMHEADERW*>(hdr);
-      HWND header = reinterpret_cast<HWND>(SendMessageW(hwnd(), LVM_GETHEADER, 0, 0));
-      if (hdr->hwndFrom != header || nm->iItem != 0) return false;
+      if (!detail::from_list_header(hwnd(), hdr) || nm->iItem != 0) return false;
       result = TRUE;
       return true;
     }
@@ -234,35 +225,17 @@ bool Browse::pretranslate(MSG& msg) {
   return false;
 }
 
-int Browse::row_count() const {
-  return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0));
-}
+int Browse::row_count() const { return detail::list_row_count(hwnd()); }
 
 int Browse::highlighted_row() const { return selected_row() + 1; }
 
 std::string Browse::cell(int row, int column) {
   // Through the list view, as it asks for the text it paints.
-  wchar_t buf[1024] = {};
-  LVITEMW it{};
-  it.iSubItem = column;
-  it.pszText = buf;
-  it.cchTextMax = 1024;
-  SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&it));
-  return narrow(buf);
+  return detail::list_cell(hwnd(), row - 1, column);
 }
 
-std::string Browse::header(int column) const {
-  wchar_t buf[256] = {};
-  LVCOLUMNW col{};
-  col.mask = LVCF_TEXT;
-  col.pszText = buf;
-  col.cchTextMax = 256;
-  SendMessageW(hwnd(), LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
-  return narrow(buf);
-}
+std::string Browse::header(int column) const { return detail::list_header(hwnd(), column); }
 
-int Browse::column_width(int column) const {
-  return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
-}
+int Browse::column_width(int column) const { return detail::list_column_width(hwnd(), column); }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/grid.h"
 
 #include "kit/app.h"
+#include "kit/listview.h"
 #include "kit/text.h"
 
 namespace kit {
@@ -14,19 +15,10 @@ void Grid::create() {
                         WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL |
                             LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
                         0, spec_.x, spec_.y, spec_.width, spec_.height);
-  SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  detail::set_list_look(h);
   for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
     const GridColumn& c = spec_.columns[i];
-    std::wstring text = wide(c.header);
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    col.fmt = c.align == Align::Centre ? LVCFMT_CENTER : c.align == Align::Right ? LVCFMT_RIGHT
-                                                                                  : LVCFMT_LEFT;
-    col.cx = c.width;
-    col.pszText = text.data();
-    col.iSubItem = static_cast<int>(i);
-    SendMessageW(h, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&col));
+    detail::insert_list_column(h, static_cast<int>(i), c.header, c.width, c.align);
   }
 }
 
@@ -51,7 +43,7 @@ void Grid::set_redraw(bool on) {
   if (on) InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-int Grid::row_count() const { return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0)); }
+int Grid::row_count() const { return detail::list_row_count(hwnd()); }
 
 int Grid::selected_row() const {
   return static_cast<int>(SendMessageW(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) + 1;
@@ -69,29 +61,11 @@ void Grid::select(int row) {
   SendMessageW(hwnd(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row - 1), FALSE);
 }
 
-std::string Grid::cell(int row, int column) const {
-  wchar_t buf[1024] = {};
-  LVITEMW it{};
-  it.iSubItem = column - 1;
-  it.pszText = buf;
-  it.cchTextMax = 1024;
-  SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&it));
-  return narrow(buf);
-}
+std::string Grid::cell(int row, int column) const { return detail::list_cell(hwnd(), row - 1, column - 1); }
 
-std::string Grid::header(int column) const {
-  wchar_t buf[256] = {};
-  LVCOLUMNW col{};
-  col.mask = LVCF_TEXT;
-  col.pszText = buf;
-  col.cchTextMax = 256;
-  SendMessageW(hwnd(), LVM_GETCOLUMNW, static_cast<WPARAM>(column - 1), reinterpret_cast<LPARAM>(&col));
-  return narrow(buf);
-}
+std::string Grid::header(int column) const { return detail::list_header(hwnd(), column - 1); }
 
-int Grid::column_width(int column) const {
-  return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column - 1), 0));
-}
+int Grid::column_width(int column) const { return detail::list_column_width(hwnd(), column - 1); }
 
 bool Grid::on_notify(NMHDR* hdr, LRESULT& result) {
   switch (hdr->code) {
@@ -101,8 +75,7 @@ bool Grid::on_notify(NMHDR* hdr, LRESULT& result) {
     case HDN_DIVIDERDBLCLICKA: {
       // A hidden column keeps its zero width.
       auto* nm = reinterpret_cast<NMHEADERW*>(hdr);
-      HWND header = reinterpret_cast<HWND>(SendMessageW(hwnd(), LVM_GETHEADER, 0, 0));
-      if (hdr->hwndFrom != header || nm->iItem < 0 || nm->iItem >= static_cast<int>(spec_.columns.size()) ||
+      if (!detail::from_list_header(hwnd(), hdr) || nm->iItem < 0 || nm->iItem >= static_cast<int>(spec_.columns.size()) ||
           spec_.columns[static_cast<std::size_t>(nm->iItem)].width != 0)
         return false;
       result = TRUE;

@@ -78,8 +78,7 @@ void KBKBROWSE() {
 void SHNBROWSE(std::optional<int> nMode) {
   rt::Proc proc("SHNBROWSE");
   dbf::Table& t = dbf::workspace().get("SHN");
-  const bool was_at_end = t.eof();
-  const std::uint32_t noted = t.recno();
+  const dbf::Position noted(t);
   t.go_top();
   refbooks::BookDef def;
   def.window = kWindow;
@@ -99,7 +98,7 @@ void SHNBROWSE(std::optional<int> nMode) {
   def.on_pick = SHNTOPLT;
   refbooks::show_book(def);
   // Back on the record it stood on, by number (also a record deleted meanwhile), in every case.
-  t.go_to(was_at_end ? t.count() + 1 : noted);
+  noted.back();
 }
 
 void KBKEDIT(int nMode) {

@@ -44,8 +44,7 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   const bool payer = alias == store::kPayers;
   const bool pick = nMode && *nMode == 1;
   // Where the table stood; the book opens on its first record.
-  const bool was_at_end = t.eof();
-  const std::uint32_t noted = t.recno();
+  const dbf::Position noted(t);
   t.go_top();
 
   bool picked = false;
@@ -78,11 +77,8 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   // Without a pick the table goes back where it stood. When that organisation was deleted
   // meanwhile, the table stays at its end, and an order window that showed it shows no party.
   if (picked) return;
-  if (was_at_end) {
-    t.go_to(t.count() + 1);
-    return;
-  }
-  t.go_to(noted);
+  noted.back();
+  if (noted.at_end()) return;
   if (t.deleted()) {
     t.go_to(t.count() + 1);
     if (ui::order_window::is_open()) ORGTOPLT(alias);
@@ -197,7 +193,7 @@ void ORGDEL(const std::string& cAlias) {
   if (t.eof()) return;
   dbf::Table& plt = dbf::workspace().get(store::kOrders);
   // The register's current order.
-  const std::uint32_t noted = plt.recno();
+  const dbf::Position noted(plt);
   // The question.
   const std::string name = rt::alltrim(t.get_text("NAME_S"));
   if (MSGMY(CNAMEAPP, "Удалить организацию\r\n" + name, std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
@@ -206,7 +202,7 @@ void ORGDEL(const std::string& cAlias) {
   const std::string role = cAlias == store::kPayers ? store::plt::ID_PAYER : store::plt::ID_RECIP;
   const bool named = plt.locate([&](dbf::Table& o) { return rt::equal(o.get_text(role), id); });
   // The register keeps its current order.
-  plt.go_to(noted);
+  noted.back();
   // Deleted, or refused.
   if (named) {
     MSGMY(CNAMEAPP, name + "\r\nИмеются оформленные поручения", std::nullopt, 0);

@@ -52,9 +52,21 @@ class Decimal {
   // The exact product (scales add), then rescale as needed.
   friend Decimal operator*(const Decimal& a, const Decimal& b);
 
+  // a * b / d of whole numbers, rounded half away from zero on the exact value: the product is
+  // kept in 128 bits, so nothing is lost on the way. None when d is zero or the result does not
+  // fit in 64 bits.
+  static std::optional<std::int64_t> mul_div(std::int64_t a, std::int64_t b, std::int64_t d);
+  // a / b to `decimals` decimals (0 to kMaxScale), rounded half away from zero on the exact
+  // quotient. None when b is zero or the result does not fit.
+  static std::optional<Decimal> quotient(const Decimal& a, const Decimal& b, int decimals);
+
  private:
   std::int64_t units_ = 0;
   int scale_ = 0;
 };
+
+// A sum as the documents and the purpose write it: two decimals with "-" for the point
+// ("1234-50"), and "=" in place of "-00" ("1234=").
+std::string sum_text(const Decimal& sum);
 
 }  // namespace rt

@@ -741,3 +741,36 @@ TEST_F(DbfTable, ExclusiveOpeningKeepsOthersOut) {
 }
 
 }  // namespace
+
+TEST_F(DbfTable, APositionComesBackToItsRecordOrToTheEnd) {
+  dbf::Table& t = make({"a", "b", "c"});
+  t.go_to(2);
+  {
+    dbf::KeepPosition keep(t);
+    t.mark_deleted();  // a record deleted meanwhile is still where the table goes back
+    t.go_top();
+  }
+  EXPECT_EQ(t.recno(), 2u);
+  EXPECT_TRUE(t.deleted());
+
+  t.go_to(t.count() + 1);
+  const dbf::Position at_end(t);
+  EXPECT_TRUE(at_end.at_end());
+  t.append();  // a record added meanwhile: back at the end, past it
+  t.put("NAME_S", "d");
+  t.go_top();
+  at_end.back();
+  EXPECT_TRUE(t.eof());
+  EXPECT_EQ(t.recno(), 5u);
+
+  // Put back also when the scope is left by a failure.
+  t.go_to(3);
+  try {
+    dbf::KeepPosition keep(t);
+    t.go_top();
+    throw rt::Failure("stop");
+  } catch (const rt::Failure&) {
+  }
+  EXPECT_EQ(t.recno(), 3u);
+  EXPECT_FALSE(dbf::Position(t).at_end());
+}

@@ -119,6 +119,60 @@ TEST(DecimalTest, FixedWidthAndArithmetic) {
   EXPECT_EQ(Decimal(150, 2), Decimal(15, 1));
 }
 
+TEST(DecimalTest, ExactQuotientRoundsHalfAwayFromZero) {
+  struct Case {
+    Decimal a, b;
+    int decimals;
+    const char* want;  // nullptr: no result
+  };
+  const Case cases[] = {
+      {Decimal::integer(1), Decimal::integer(3), 2, "0.33"},
+      {Decimal::integer(2), Decimal::integer(3), 2, "0.67"},
+      {Decimal::integer(1), Decimal::integer(8), 2, "0.13"},
+      {Decimal::integer(-1), Decimal::integer(8), 2, "-0.13"},
+      {Decimal::integer(1), Decimal::integer(-8), 2, "-0.13"},
+      {Decimal::integer(-1), Decimal::integer(-8), 2, "0.13"},
+      {Decimal::kopecks(1000), Decimal(3, 3), 0, "3333"},   // the divisor has more decimals
+      {Decimal(1500000000, 9), Decimal::integer(1), 0, "2"},  // the dividend has more decimals
+      {Decimal(-1500000000, 9), Decimal::integer(1), 0, "-2"},
+      {Decimal(1, 9), Decimal::integer(1000000000000), 0, "0"},
+      // The dividend widened to two decimals passes 64 bits; the quotient is still exact.
+      {Decimal::integer(9000000000000000000), Decimal::integer(3000000000000000000), 2, "3.00"},
+      {Decimal::integer(100000000000000000), Decimal::kopecks(1), 2, nullptr},  // too large
+      {Decimal::integer(1), Decimal::kopecks(0), 2, nullptr},                    // zero divisor
+  };
+  for (const Case& c : cases) {
+    auto q = Decimal::quotient(c.a, c.b, c.decimals);
+    std::string where = c.a.text(c.a.scale()) + " / " + c.b.text(c.b.scale());
+    if (!c.want) {
+      EXPECT_FALSE(q) << where;
+      continue;
+    }
+    ASSERT_TRUE(q) << where;
+    EXPECT_EQ(q->scale(), c.decimals) << where;
+    EXPECT_EQ(q->text(c.decimals), c.want) << where;
+  }
+  constexpr std::int64_t kMax = INT64_MAX;
+  EXPECT_EQ(Decimal::mul_div(7, 5, 2), 18);
+  EXPECT_EQ(Decimal::mul_div(-7, 5, 2), -18);
+  EXPECT_EQ(Decimal::mul_div(7, 5, -2), -18);
+  EXPECT_EQ(Decimal::mul_div(7, 5, 3), 12);
+  EXPECT_EQ(Decimal::mul_div(kMax, kMax, kMax), kMax);  // the product needs 126 bits
+  EXPECT_EQ(Decimal::mul_div(kMax, kMax - 1, kMax), kMax - 1);
+  EXPECT_EQ(Decimal::mul_div(kMax, 2, 1), std::nullopt);
+  EXPECT_EQ(Decimal::mul_div(7, 5, 0), std::nullopt);
+}
+
+TEST(DecimalTest, SumTextWritesDashOrEquals) {
+  EXPECT_EQ(rt::sum_text(Decimal::kopecks(123450)), "1234-50");
+  EXPECT_EQ(rt::sum_text(Decimal::kopecks(123400)), "1234=");
+  EXPECT_EQ(rt::sum_text(Decimal::kopecks(5)), "0-05");
+  EXPECT_EQ(rt::sum_text(Decimal::kopecks(-500)), "-5=");
+  EXPECT_EQ(rt::sum_text(Decimal::kopecks(1000)), "10=");
+  EXPECT_EQ(rt::sum_text(Decimal(12345, 1)), "1234-50");
+  EXPECT_EQ(rt::sum_text(Decimal(5, 3)), "0-01");
+}
+
 TEST(FailureTest, CarriesTheRunningProcedures) {
   rt::Proc outer("MAIN");
   try {

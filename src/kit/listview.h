@@ -1,0 +1,24 @@
+// The list-view plumbing that the browse (browse.h) and the grid (grid.h) share; the program does
+// not see it. Rows, columns and sub-items are counted from 0 here, as the list view counts them.
+#pragma once
+#include <string>
+
+#include "kit/label.h"
+#include "kit/win.h"
+
+namespace kit::detail {
+
+// The look of every list of the program: whole rows highlighted, grid lines, drawn without flicker.
+void set_list_look(HWND list);
+// A column at `index`, which is also its sub-item, with its header, width and alignment.
+void insert_list_column(HWND list, int index, const std::string& header, int width, Align align);
+
+int list_row_count(HWND list);
+// A cell's text as the list view gives it, as it does for painting (up to 1023 characters).
+std::string list_cell(HWND list, int row, int sub_item);
+std::string list_header(HWND list, int column);
+int list_column_width(HWND list, int column);
+// Whether a notification comes from the list view's own column header.
+bool from_list_header(HWND list, const NMHDR* hdr);
+
+}  // namespace kit::detail
