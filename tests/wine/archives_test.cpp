@@ -33,19 +33,6 @@ void write_bytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The Unix path of a Windows path (Wine's own function).
-std::string unix_path(const std::string& path) {
-  using Fn = char*(CDECL*)(LPCWSTR);
-  auto fn = reinterpret_cast<Fn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-  if (!fn) return {};
-  char* p = fn(kit::wide(path).c_str());
-  if (!p) return {};
-  std::string s = p;
-  HeapFree(GetProcessHeap(), 0, p);
-  return s;
-}
-
 // Waits up to 30 s for a condition (what a Unix command did, seen from here).
 bool wait_until(const std::function<bool()>& done) {
   for (int i = 0; i < 600; ++i) {
@@ -456,7 +443,7 @@ TEST_F(ArchivesTest, WithNoArchiveListedDeletingSaysSoEvenWhileAnArchiveIsOpen) 
     ASSERT_TRUE(LPROSHL);
     // The open archive's folder gets a "." in its name behind the program's back (a Unix rename
     // leaves the open tables usable): no archive is listed any more.
-    run_unix("/bin/mv " + unix_path(arx("only")) + " " + unix_path(data) + "/only.old");
+    run_unix("/bin/mv " + harness::unix_path(arx("only")) + " " + harness::unix_path(data) + "/only.old");
     ASSERT_TRUE(wait_until([&] { return harness::exists(arx("only.old")); }));
     answer_box();
     pick(w, "Удалить архив");
@@ -519,8 +506,8 @@ TEST_F(ArchivesTest, DeletingAskedAndAnsweredAndNothingOutsideTheArchiveIsDelete
     // The user's own files in it; a hidden one; a Unix symbolic link leading out of "DATA".
     write_bytes(arx("2024") + "\\readme.txt", "mine");
     write_bytes(app + "\\outside.dbf", "precious");
-    std::string link = unix_path(arx("2024")) + "/link.dbf";
-    run_unix("/bin/ln -s " + unix_path(app + "\\outside.dbf") + " " + link);
+    std::string link = harness::unix_path(arx("2024")) + "/link.dbf";
+    run_unix("/bin/ln -s " + harness::unix_path(app + "\\outside.dbf") + " " + link);
     ASSERT_TRUE(wait_until([&] { return harness::exists(arx("2024") + "\\link.dbf"); })) << "the link could not be made";
     // Cancelled, then answered "Нет": the archive stays.
     answer_list("Удаление архивных данных", 0);
@@ -542,7 +529,7 @@ TEST_F(ArchivesTest, DeletingAskedAndAnsweredAndNothingOutsideTheArchiveIsDelete
   EXPECT_TRUE(harness::exists(arx("2024") + "\\link.dbf")) << "the link itself stays, and with it the folder";
   EXPECT_FALSE(harness::exists(arx("2024") + "\\regpay.dbf"));
   EXPECT_FALSE(harness::exists(arx("2024") + "\\readme.txt"));
-  run_unix("/bin/rm -f " + unix_path(arx("2024")) + "/link.dbf");
+  run_unix("/bin/rm -f " + harness::unix_path(arx("2024")) + "/link.dbf");
   EXPECT_TRUE(wait_until([&] { return !harness::exists(arx("2024") + "\\link.dbf"); }));
 
   // A hidden file keeps the folder; without it the folder goes too.
@@ -575,7 +562,7 @@ TEST_F(ArchivesTest, AFolderSwappedForALinkWhileTheQuestionIsOpenIsNotDeletedNor
   struct RemoveLink {
     std::string unix_link;
     ~RemoveLink() { run_unix("/bin/rm -f " + unix_link); }
-  } remove_link{unix_path(data) + "/sec4"};
+  } remove_link{harness::unix_path(data) + "/sec4"};
   run_unix("/bin/rm -f " + remove_link.unix_link);
   ASSERT_TRUE(wait_until([&] { return !harness::exists(arx("sec4")); }));
   run_main([&](kit::Window& w) {
@@ -601,9 +588,9 @@ TEST_F(ArchivesTest, AFolderSwappedForALinkWhileTheQuestionIsOpenIsNotDeletedNor
       bool swapped = false;
       when_active("WinMsg", [&](kit::Window& box) {
         messages.push_back(box.control("lblMess").text());
-        run_unix("/bin/mv " + unix_path(arx("sec4")) + " " + unix_path(data) + "/sec4.moved");
+        run_unix("/bin/mv " + harness::unix_path(arx("sec4")) + " " + harness::unix_path(data) + "/sec4.moved");
         if (wait_until([&] { return harness::exists(arx("sec4.moved")); })) {
-          run_unix("/bin/ln -s " + unix_path(c.target) + " " + remove_link.unix_link);
+          run_unix("/bin/ln -s " + harness::unix_path(c.target) + " " + remove_link.unix_link);
           swapped = wait_until([&] { return harness::exists(arx("sec4") + "\\regpay.dbf"); });
         }
         EXPECT_TRUE(swapped) << "the folder could not be swapped for a link";
@@ -766,7 +753,7 @@ TEST_F(ArchivesTest, AFileHeldByAnotherProgramIsSkippedNamedAndTheOrdersStay) {
 TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
   // The program folder on a small tmpfs of its own.
   std::string disk = harness::scratch_folder("arx-small-disk");
-  std::string unix_disk = unix_path(disk);
+  std::string unix_disk = harness::unix_path(disk);
   ASSERT_FALSE(unix_disk.empty());
   run_unix("/bin/mount -t tmpfs -o size=4m tmpfs " + unix_disk);
   struct Unmount {
@@ -824,7 +811,7 @@ TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
 TEST_F(ArchivesTest, NoRoomToPackIsSaidOnceAndTheProgramGoesOnAtStartUpAndAfterAnArchive) {
   // The program folder on a small tmpfs of its own.
   std::string disk = harness::scratch_folder("arx-pack-disk");
-  std::string unix_disk = unix_path(disk);
+  std::string unix_disk = harness::unix_path(disk);
   ASSERT_FALSE(unix_disk.empty());
   run_unix("/bin/mount -t tmpfs -o size=4m tmpfs " + unix_disk);
   struct Unmount {

@@ -158,19 +158,19 @@ void delete_current(dbf::Table& t) {
 // The register's window and browse over the table "PLT", as the main window has them.
 std::pair<kit::Window&, kit::Browse&> register_window() {
   kit::Window& w = kit::define_window(kit::WindowSpec{.name = "MainWin", .width = 1200, .height = 700});
-  kit::BrowseSpec spec;
-  spec.name = "BrwSP";
-  spec.y = 60;
-  spec.width = 1180;
-  spec.height = 585;
-  spec.alias = "PLT";
-  spec.columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
+  kit::BrowseSpec def;
+  def.name = "BrwSP";
+  def.y = 60;
+  def.width = 1180;
+  def.height = 585;
+  def.alias = "PLT";
+  def.columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
                   {"Дата", 80, "D_POR", kit::Align::Centre},
                   {"Плательщик", 200, "PAYER_", kit::Align::Left},
                   {"  Получатель", 200, "RECIP_", kit::Align::Left},
                   {"Сумма  ", 100, "S_POR", kit::Align::Right},
                   {"Назначение платежа", 500, "NAZNACH_", kit::Align::Left}};
-  auto& brw = w.add<kit::Browse>(spec);
+  auto& brw = w.add<kit::Browse>(def);
   ShowWindow(w.hwnd(), SW_SHOW);
   UpdateWindow(w.hwnd());
   return {w, brw};

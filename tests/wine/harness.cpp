@@ -62,13 +62,13 @@ void hold_shift(bool down) {
 
 }  // namespace
 
-std::vector<kit::script::WindowStep> keys(std::string_view spec) {
+std::vector<kit::script::WindowStep> keys(std::string_view typed) {
   std::vector<kit::script::WindowStep> steps;
   std::size_t i = 0;
-  while (i < spec.size()) {
-    if (spec[i] == '{') {
-      std::size_t end = spec.find('}', i);
-      std::string name(spec.substr(i + 1, end - i - 1));
+  while (i < typed.size()) {
+    if (typed[i] == '{') {
+      std::size_t end = typed.find('}', i);
+      std::string name(typed.substr(i + 1, end - i - 1));
       i = end + 1;
       if (name == "S-Tab") {
         steps.push_back([](kit::Window&) {
@@ -89,8 +89,8 @@ std::vector<kit::script::WindowStep> keys(std::string_view spec) {
       steps.push_back([vk](kit::Window&) { post_key(vk); });
       continue;
     }
-    std::size_t end = std::min(spec.find('{', i), spec.size());
-    steps.push_back(typing(kit::wide(spec.substr(i, end - i))));
+    std::size_t end = std::min(typed.find('{', i), typed.size());
+    steps.push_back(typing(kit::wide(typed.substr(i, end - i))));
     i = end;
   }
   return steps;
@@ -160,6 +160,18 @@ std::wstring windows_path(std::string path) {
     path = "Z:" + path;
   }
   return kit::wide(path);
+}
+
+std::string unix_path(const std::string& path) {
+  using Fn = char*(CDECL*)(LPCWSTR);
+  auto fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (!fn) return {};
+  char* p = fn(kit::wide(path).c_str());
+  if (!p) return {};
+  std::string s = p;
+  HeapFree(GetProcessHeap(), 0, p);
+  return s;
 }
 
 }  // namespace harness

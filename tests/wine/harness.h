@@ -30,7 +30,7 @@ class KitTest : public ::testing::Test {
 // has the focus when its turn comes. Text (Windows-1251) is typed as WM_CHAR; "{Enter}", "{Tab}",
 // "{S-Tab}" (with Shift held), "{BS}", "{Del}", "{Home}", "{End}" are keys, "{Paste}" is Ctrl+V.
 // What a key causes has been handled when the step after the last one runs.
-std::vector<kit::script::WindowStep> keys(std::string_view spec);
+std::vector<kit::script::WindowStep> keys(std::string_view typed);
 // Characters of any kind (UTF-16), typed the same way.
 kit::script::WindowStep typing(std::wstring text);
 // Steps one after another: keys(...) of several parts, checks between them.
@@ -59,5 +59,7 @@ std::string screenshot(HWND hwnd, const std::string& name);
 std::string utf8(const std::string& cp1251);
 // A path as a Windows program takes it: one of the build machine ("/...") is seen through drive Z:.
 std::wstring windows_path(std::string path);
+// The build machine's path of a Windows path (Wine's own function); empty when there is none.
+std::string unix_path(const std::string& path);
 
 }  // namespace harness

@@ -1110,19 +1110,6 @@ void select_all_and_type(kit::Control& c, const std::string& text) {
   type(c, text);
 }
 
-// The Unix path of a Windows path (Wine's own function).
-std::string unix_path(const std::string& path) {
-  using Fn = char*(CDECL*)(LPCWSTR);
-  auto fn = reinterpret_cast<Fn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-  if (!fn) return {};
-  char* p = fn(kit::wide(path).c_str());
-  if (!p) return {};
-  std::string s = p;
-  HeapFree(GetProcessHeap(), 0, p);
-  return s;
-}
-
 // Runs a Unix command line (Wine starts Unix programs too) and waits up to 10 s for `done`.
 bool run_unix_until(const std::string& command_line, const std::function<bool()>& done) {
   std::wstring cmd = kit::wide(command_line);
@@ -1229,7 +1216,7 @@ TEST_F(OrderTest, AFieldMissingFromOlderDataIsNamedAndNoOrderIsStored) {
 TEST_F(OrderTest, OnAFullDiskTheOrderIsNotSavedTheTableStaysWholeAndTheRunGoesOn) {
   // The program folder on a small tmpfs of its own, as the archives' test mounts it.
   const std::string disk = harness::scratch_folder("order-small-disk");
-  const std::string unix_disk = unix_path(disk);
+  const std::string unix_disk = harness::unix_path(disk);
   ASSERT_FALSE(unix_disk.empty());
   auto small = [&] { return disk_total(disk) != 0 && disk_total(disk) <= 8ull * 1024 * 1024; };
   if (!run_unix_until("/bin/mount -t tmpfs -o size=4m tmpfs " + unix_disk, small))

@@ -1240,9 +1240,9 @@ TEST_F(BooksTest, TheTemplateEditorsRateTakesANumberAsACalculatorDoes) {
 
 TEST_F(BooksTest, TabRunsThroughEveryRowOfTheEditorsThenTheirButtonsAndShiftTabBack) {
   std::vector<std::string> org_seen, shn_seen;
-  const auto walk = [](const std::string& spec, std::vector<std::string>* seen) {
+  const auto walk = [](const std::string& typed, std::vector<std::string>* seen) {
     std::vector<kit::script::WindowStep> all;
-    for (const auto& step : keys(spec)) {
+    for (const auto& step : keys(typed)) {
       all.push_back(step);
       all.push_back([seen](kit::Window& d) {
         seen->push_back(focused(d));
