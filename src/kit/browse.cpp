@@ -209,21 +209,14 @@ bool Browse::on_notify(NMHDR* hdr, LRESULT& result) {
       return true;
     }
     case NM_DBLCLK:
-      if (spec_.on_double_click) spec_.on_double_click();
-      result = 0;
+      detail::take_double_click(spec_.on_double_click, result);
       return true;
     default:
       return false;
   }
 }
 
-bool Browse::pretranslate(MSG& msg) {
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
-    if (spec_.on_enter) guarded(spec_.on_enter);
-    return true;
-  }
-  return false;
-}
+bool Browse::pretranslate(MSG& msg) { return detail::take_enter(msg, spec_.on_enter); }
 
 int Browse::row_count() const { return detail::list_row_count(hwnd()); }
 

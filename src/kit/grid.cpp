@@ -1,6 +1,5 @@
 #include "kit/grid.h"
 
-#include "kit/app.h"
 #include "kit/listview.h"
 #include "kit/text.h"
 
@@ -82,20 +81,13 @@ bool Grid::on_notify(NMHDR* hdr, LRESULT& result) {
       return true;
     }
     case NM_DBLCLK:
-      if (spec_.on_double_click) spec_.on_double_click();
-      result = 0;
+      detail::take_double_click(spec_.on_double_click, result);
       return true;
     default:
       return false;
   }
 }
 
-bool Grid::pretranslate(MSG& msg) {
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
-    if (spec_.on_enter) guarded(spec_.on_enter);
-    return true;
-  }
-  return false;
-}
+bool Grid::pretranslate(MSG& msg) { return detail::take_enter(msg, spec_.on_enter); }
 
 }  // namespace kit

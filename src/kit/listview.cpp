@@ -1,5 +1,6 @@
 #include "kit/listview.h"
 
+#include "kit/app.h"
 #include "kit/text.h"
 
 namespace kit::detail {
@@ -48,6 +49,17 @@ int list_column_width(HWND list, int column) {
 
 bool from_list_header(HWND list, const NMHDR* hdr) {
   return hdr->hwndFrom == reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+}
+
+bool take_enter(const MSG& msg, const std::function<void()>& on_enter) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+  if (on_enter) guarded(on_enter);
+  return true;
+}
+
+void take_double_click(const std::function<void()>& on_double_click, LRESULT& result) {
+  if (on_double_click) on_double_click();
+  result = 0;
 }
 
 }  // namespace kit::detail

@@ -1,6 +1,7 @@
 // The list-view plumbing that the browse (browse.h) and the grid (grid.h) share; the program does
 // not see it. Rows, columns and sub-items are counted from 0 here, as the list view counts them.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "kit/label.h"
@@ -20,5 +21,12 @@ std::string list_header(HWND list, int column);
 int list_column_width(HWND list, int column);
 // Whether a notification comes from the list view's own column header.
 bool from_list_header(HWND list, const NMHDR* hdr);
+
+// Enter on a list runs the list's action (guarded, as a click's would be) and goes no further, so
+// that the dialog around the list does not take it as its default button; any other message is
+// left to the list (false).
+bool take_enter(const MSG& msg, const std::function<void()>& on_enter);
+// A double click on a list runs the list's action; the notification's answer is 0.
+void take_double_click(const std::function<void()>& on_double_click, LRESULT& result);
 
 }  // namespace kit::detail

@@ -158,8 +158,14 @@ void build(int nMode, const Opening& o) {
                                                .on_click = std::move(action)});
   };
 
+  // The drawn blank fills the window above the buttons; every box below sits in a cell of it.
+  // Its drawing is 433 pixels high, stretched to 473, so a drawn line at height h is at
+  // 10 + h * 473 / 433 in the window. The left part (to x 447) holds the parties, the middle
+  // column their captions ("Сумма", "Сч.№", "БИК"), the right part (from x 510) their numbers.
   w.add<kit::Image>(kit::ImageSpec{.name = "TIT", .x = 10, .y = 10, .width = 745,
                                        .height = 473, .resource = "PLT", .stretch = true});
+  // The title line: the number after "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №", the date, the kind of payment and,
+  // at the right end, the payer's status.
   text_box("txtNPor", 255, 30, 100, 25, store::plt::N_POR, o.number, true, arial12);
   w.add<kit::DatePicker>(kit::DatePickerSpec{.name = "txtDPor", .x = 360, .y = 30, .width = 90,
                                              .height = 25, .value = o.date});
@@ -172,17 +178,25 @@ void build(int nMode, const Opening& o) {
                                          .font = arial12});
   const auto& pl = ui::order_window::kPayerLabels;
   const auto& rl = ui::order_window::kRecipLabels;
+  // The payer's "ИНН" and "КПП" cells, the first row under the title line; beside them, right of
+  // "Сумма", the sum.
   label(pl.inn, 70, 62, 90, 25, o.payer.inn);
   label(pl.kpp, 280, 62, 90, 25, o.payer.kpp);
   w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = ui::order_window::kSum, .x = 520, .y = 65, .width = 170,
                                              .height = 25, .mask = "99999999.99", .value = o.sum,
                                              .font = kit::Font{"Arial", 12, true}});
+  // The payer: the button after the caption "Плательщик", the full name in the cell above it and
+  // the bank in the cell "Банк плательщика"; on the right the account ("Сч.№" beside the name),
+  // then the bank's "БИК" and "Сч.№".
   choose("cmdPayer", 120, 113, [] { PAYERBROWSE(1); });
   label(pl.name_f, 20, 82, 425, 30, o.payer.name_f);
   label(pl.bank, 20, 135, 425, 40, o.payer.bank);
   label(pl.sch_org, 520, 110, 170, 25, o.payer.sch_org);
   label(pl.bik_bank, 520, 140, 170, 25, o.payer.bik_bank);
   label(pl.sch_bank, 520, 170, 170, 25, o.payer.sch_bank);
+  // The recipient, in the same way: the bank in "Банк получателя" with its "БИК" and "Сч.№", the
+  // "ИНН" and "КПП" cells under it, the name in the cell "Получатель" and its account ("Сч.№"
+  // beside the "ИНН" row).
   label(rl.name_f, 20, 284, 425, 30, o.recip.name_f);
   label(rl.bank, 20, 194, 425, 40, o.recip.bank);
   label(rl.sch_org, 520, 270, 170, 25, o.recip.sch_org);
@@ -190,6 +204,8 @@ void build(int nMode, const Opening& o) {
   label(rl.sch_bank, 520, 235, 170, 25, o.recip.sch_bank);
   label(rl.inn, 70, 261, 90, 25, o.recip.inn);
   label(rl.kpp, 280, 261, 90, 25, o.recip.kpp);
+  // The three rows at the foot of the right part: "Вид оп.", "Наз.пл" and "Код" in the middle
+  // column, "Срок плат.", "Очер.плат" and "Рез.поле" at the right.
   text_box("txtVidOp", 511, 307, 71, 23, store::plt::VID_OP, o.vid_op, false);
   text_box("txtNazPl", 511, 332, 71, 23, store::plt::NAZ_PL, o.naz_pl, false);
   text_box("txtKod", 511, 357, 71, 23, store::plt::KOD_, o.kod, false);
@@ -197,6 +213,9 @@ void build(int nMode, const Opening& o) {
                                        .height = 23, .value = o.term, .border = false});
   text_box("txtOchPl", 667, 332, 84, 23, store::plt::OCH_PL, o.och_pl, false);
   text_box("txtRezPol", 667, 357, 84, 23, store::plt::REZ_POL, o.rez_pol, false);
+  // Under the drawn form, one row of the budget fields from left to right, captioned by "lbl1"
+  // below it: the budget code, OKTMO, the basis, the tax period, the document's number and date,
+  // and the type of payment.
   w.add<kit::Combo>(kit::ComboSpec{.name = "cboKBK", .x = 20, .y = 380, .width = 182,
                                    .drop_height = 200, .items = AKBK(), .value = o.kbk,
                                    .on_change = kbk_chosen});
@@ -209,6 +228,7 @@ void build(int nMode, const Opening& o) {
   text_box("txtNDOK", 460, 380, 102, 23, store::plt::N_DOK, o.n_dok, true);
   text_box("txtDDOK", 560, 380, 102, 23, store::plt::D_DOK, o.d_dok, true);
   text_box("txtTPL", 660, 380, 90, 23, store::plt::T_PL, o.t_pl, true);
+  // The recipient's button, after the caption "Получатель".
   choose("cmdRecip", 120, 360, [] { RECIPBROWSE(1); });
   w.add<kit::Label>(kit::LabelSpec{
       .name = "lbl1", .x = 20, .y = 403, .width = 735, .height = 15,
@@ -217,6 +237,8 @@ void build(int nMode, const Opening& o) {
               std::string(13, ' ') + "Номер докум" + std::string(14, ' ') + "Дата докум" +
               std::string(13, ' ') + "Тип платежа",
       .font = kit::Font{"Arial", 7}, .transparent = true});
+  // The purpose across the foot of the blank, its caption and the template button under it, and
+  // the window's buttons at the right.
   w.add<kit::EditBox>(kit::EditBoxSpec{.name = ui::order_window::kPurpose, .x = 20, .y = 425, .width = 730,
                                        .height = 60, .text = o.purpose,
                                        .limit = plt_field_width(store::plt::NAZNACH_, kit::kEditBoxLimit),
@@ -248,7 +270,7 @@ void EDITPLT(int nMode) {
 
   // The budget codes, in record order, as stored.
   AKBK().clear();
-  ws.get(store::kBudgetCodes).for_each([](dbf::Table& t) { AKBK().push_back(t.get_text("KBK_")); });
+  ws.get(store::kBudgetCodes).for_each([](dbf::Table& t) { AKBK().push_back(t.get_text(store::kbk::KBK_)); });
   // The title, the parties made current and the values of the mode.
   Opening o = opening(nMode);
   // The window, centred on the screen, shown until it closes.

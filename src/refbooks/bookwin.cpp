@@ -86,11 +86,8 @@ void after_deletion(dbf::Table& t, std::uint32_t position) {
 void limit_dialog_rows(std::vector<std::pair<int, int>> limits) {
   // The dialog is built and shown by INPUTREC; this runs at the first turn of its loop.
   kit::later([limits = std::move(limits)] {
-    kit::Window* w = kit::find_window("WinInPut");
-    if (!w) return;
     for (auto [row, chars] : limits)
-      if (kit::Control* c = chars > 0 ? w->find(ui::control_name(row)) : nullptr)
-        SendMessageW(c->hwnd(), EM_LIMITTEXT, static_cast<WPARAM>(chars), 0);
+      if (chars > 0) ui::input_dialog::limit_row(row, chars);
   });
 }
 

@@ -1,5 +1,7 @@
 // The budget-code book and the purpose-template book "WinKBKSHN", their editors and deletion,
 // and the transfer of a template, with its VAT text, into the order window's purpose.
+#include <string_view>
+
 #include "dbf/dbf.h"
 #include "refbooks/bookwin.h"
 #include "refbooks/core/books_core.h"
@@ -14,6 +16,9 @@
 #include "ui/shared_windows.h"
 
 namespace {
+
+namespace kbk = store::kbk;
+namespace shn = store::shn;
 
 constexpr const char* kWindow = "WinKBKSHN";
 
@@ -45,7 +50,7 @@ std::optional<std::vector<rt::Value>> edit_dialog(const std::string& title, cons
 void delete_current(const std::string& alias) {
   dbf::Table& t = dbf::workspace().get(alias);
   if (on_reserved_or_empty(t)) return;
-  if (MSGMY(CNAMEAPP, "Удалить " + rt::alltrim(t.get_text("NAME_")) + "?", std::vector<std::string>{"Да", "Нет"},
+  if (MSGMY(CNAMEAPP, "Удалить " + rt::alltrim(t.get_text(kbk::NAME_)) + "?", std::vector<std::string>{"Да", "Нет"},
             0) != 1)
     return;
   const std::uint32_t position = t.visible_position();
@@ -58,26 +63,26 @@ void delete_current(const std::string& alias) {
 
 void KBKBROWSE() {
   rt::Proc proc("KBKBROWSE");
-  dbf::workspace().get("KBK").go_top();
+  dbf::workspace().get(store::kBudgetCodes).go_top();
   refbooks::BookDef def;
   def.window = kWindow;
   def.width = 500;
   def.height = 550;
   def.browse_height = 450;
   def.title = "     Коды бюджетной классификации (КБК)";
-  def.alias = "KBK";
-  def.columns = {{"Наименование", 220, "NAME_", kit::Align::Left}, {"КБК", 220, "KBK_", kit::Align::Left}};
+  def.alias = store::kBudgetCodes;
+  def.columns = {{"Наименование", 220, kbk::NAME_, kit::Align::Left}, {"КБК", 220, kbk::KBK_, kit::Align::Left}};
   def.buttons = {
       {"Button_1", "Добавить", "ADD", "Добавить КБК", [] { KBKEDIT(0); }},
       {"Button_2", "Открыть", "EDIT", "Открыть КБК", [] { KBKEDIT(1); }},
-      {"Button_3", "Удалить", "DEL", "Удалить КБК", [] { KBKSHNDEL("KBK"); }},
+      {"Button_3", "Удалить", "DEL", "Удалить КБК", [] { KBKSHNDEL(store::kBudgetCodes); }},
   };
   refbooks::show_book(def);
 }
 
 void SHNBROWSE(std::optional<int> nMode) {
   rt::Proc proc("SHNBROWSE");
-  dbf::Table& t = dbf::workspace().get("SHN");
+  dbf::Table& t = dbf::workspace().get(store::kPurposes);
   const dbf::Position noted(t);
   t.go_top();
   refbooks::BookDef def;
@@ -86,13 +91,13 @@ void SHNBROWSE(std::optional<int> nMode) {
   def.height = 550;
   def.browse_height = 450;
   def.title = "     Назначение платежа";
-  def.alias = "SHN";
-  def.columns = {{"Наименование", 200, "NAME_", kit::Align::Left},
-                 {"Текст назначения", 450, "NZN_1", kit::Align::Left}};
+  def.alias = store::kPurposes;
+  def.columns = {{"Наименование", 200, shn::NAME_, kit::Align::Left},
+                 {"Текст назначения", 450, shn::NZN_1, kit::Align::Left}};
   def.buttons = {
       {"Button_1", "Добавить", "ADD", "Добавить шаблон", [] { SHNEDIT(0); }},
       {"Button_2", "Открыть", "EDIT", "Открыть шаблон", [] { SHNEDIT(1); }},
-      {"Button_3", "Удалить", "DEL", "Удалить шаблон", [] { KBKSHNDEL("SHN"); }},
+      {"Button_3", "Удалить", "DEL", "Удалить шаблон", [] { KBKSHNDEL(store::kPurposes); }},
   };
   def.pick = nMode && *nMode == 1;
   def.on_pick = SHNTOPLT;
@@ -103,17 +108,17 @@ void SHNBROWSE(std::optional<int> nMode) {
 
 void KBKEDIT(int nMode) {
   rt::Proc proc("KBKEDIT");
-  dbf::Table& t = dbf::workspace().get("KBK");
+  dbf::Table& t = dbf::workspace().get(store::kBudgetCodes);
   if (nMode == 1 && on_reserved_or_empty(t)) return;
   std::vector<rt::Value> init = {std::string(), std::string()};
-  if (nMode == 1) init = {rt::alltrim(t.get_text("NAME_")), t.get_text("KBK_")};
+  if (nMode == 1) init = {rt::alltrim(t.get_text(kbk::NAME_)), t.get_text(kbk::KBK_)};
   while (true) {
     auto a = edit_dialog("Код бюджетной классификации", {"Наименование", "К Б К"}, init, {30, 30}, 1.2,
-                         {{1, std::min(255, refbooks::field_width(t, "NAME_"))},
-                          {2, std::min(255, refbooks::field_width(t, "KBK_"))}});
+                         {{1, std::min(255, refbooks::field_width(t, kbk::NAME_))},
+                          {2, std::min(255, refbooks::field_width(t, kbk::KBK_))}});
     if (!a) return;
     dbf::Record rec = nMode == 0 ? t.blank_record() : t.current_record();
-    rec.set("NAME_", text_of((*a)[0])).set("KBK_", text_of((*a)[1]));
+    rec.set(kbk::NAME_, text_of((*a)[0])).set(kbk::KBK_, text_of((*a)[1]));
     if (ui::store_record(t, rec, nMode == 0, "Код бюджетной классификации не сохранен")) break;
     init = *a;  // the dialog again, with what was typed
   }
@@ -122,20 +127,20 @@ void KBKEDIT(int nMode) {
 
 void SHNEDIT(int nMode) {
   rt::Proc proc("SHNEDIT");
-  dbf::Table& t = dbf::workspace().get("SHN");
+  dbf::Table& t = dbf::workspace().get(store::kPurposes);
   if (nMode == 1 && on_reserved_or_empty(t)) return;
   std::vector<rt::Value> init = {std::string(), std::string(), rt::Decimal::integer(0)};
   if (nMode == 1)
-    init = {rt::alltrim(t.get_text("NAME_")), rt::alltrim(t.get_text("NZN_1")), t.get_number("NDS_")};
+    init = {rt::alltrim(t.get_text(shn::NAME_)), rt::alltrim(t.get_text(shn::NZN_1)), t.get_number(shn::NDS_)};
   while (true) {
     auto a = edit_dialog("Назначение платежа", {"Наименование", "Текст назначения", "НДС % (для расчета)"}, init,
                          {30, 300, std::string("99.9")}, 1.5,
-                         {{1, std::min(255, refbooks::field_width(t, "NAME_"))},
-                          {2, std::min(300, refbooks::field_width(t, "NZN_1"))}});
+                         {{1, std::min(255, refbooks::field_width(t, shn::NAME_))},
+                          {2, std::min(300, refbooks::field_width(t, shn::NZN_1))}});
     if (!a) return;
     dbf::Record rec = nMode == 0 ? t.blank_record() : t.current_record();
-    rec.set("NAME_", text_of((*a)[0])).set("NZN_1", text_of((*a)[1]));
-    if (auto* rate = std::get_if<rt::Decimal>(&(*a)[2])) rec.set("NDS_", *rate);
+    rec.set(shn::NAME_, text_of((*a)[0])).set(shn::NZN_1, text_of((*a)[1]));
+    if (auto* rate = std::get_if<rt::Decimal>(&(*a)[2])) rec.set(shn::NDS_, *rate);
     if (ui::store_record(t, rec, nMode == 0, "Шаблон не сохранен")) break;
     init = *a;  // the dialog again, with what was typed
   }
@@ -144,7 +149,7 @@ void SHNEDIT(int nMode) {
 
 void KBKSHNDEL(const std::string& cAlias) {
   rt::Proc proc("KBKSHNDEL");
-  if (cAlias != "KBK" && cAlias != "SHN") return;
+  if (cAlias != store::kBudgetCodes && cAlias != store::kPurposes) return;
   delete_current(cAlias);
 }
 
@@ -154,7 +159,7 @@ void SHNTOPLT() {
   dbf::Table& t = dbf::workspace().get(store::kPurposes);
   // The template's text, the VAT after every "НДС" worked out from the sum typed in the order
   // window now, and the whole purpose replaced.
-  const std::string text = rt::alltrim(t.get_text("NZN_1"));
+  const std::string text = rt::alltrim(t.get_text(shn::NZN_1));
   const rt::Decimal sum = ui::order_window::typed_sum();
-  ui::order_window::show_purpose(refbooks::purpose_with_vat(text, sum, t.get_number("NDS_")));
+  ui::order_window::show_purpose(refbooks::purpose_with_vat(text, sum, t.get_number(shn::NDS_)));
 }

@@ -55,8 +55,8 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   def.browse_height = 480;
   def.title = payer ? "     Плательщики" : "     Получатели";
   def.alias = alias;
-  def.columns = {{"Наименование краткое", 200, "NAME_S", kit::Align::Left},
-                 {"Наименование полное", 550, "NAME_F", kit::Align::Left}};
+  def.columns = {{"Наименование краткое", 200, org::NAME_S, kit::Align::Left},
+                 {"Наименование полное", 550, org::NAME_F, kit::Align::Left}};
   def.buttons = {
       {"Button_1", "Добавить", "ADD", payer ? "Добавить нового плательщика" : "Добавить нового получателя",
        [alias] { ORGEDIT(0, alias); }},
@@ -140,7 +140,8 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
       formats.emplace_back(r.chars);
     limits.emplace_back(static_cast<int>(i) + 1, std::min(255, refbooks::field_width(t, r.field)));
   }
-  const std::uint32_t noted = t.recno();
+  // Where the book stands, for a save that fails.
+  const dbf::Position noted(t);
   while (true) {
     refbooks::limit_dialog_rows(limits);
 
@@ -166,7 +167,7 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
         return;
       }
       rec = t.blank_record();
-      rec.set("ID_ORG", *id);
+      rec.set(org::ID_ORG, *id);
     }
 
     // The nine rows; the short name without surrounding blanks. The whole record is written in
@@ -178,7 +179,7 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
     }
     if (ui::store_record(t, rec, nMode == 0, "Организация не сохранена")) break;
     // Not saved: the table back where the book had it, and the dialog again with what was typed.
-    t.go_to(noted);
+    noted.back();
     init = a;
   }
 
@@ -195,10 +196,10 @@ void ORGDEL(const std::string& cAlias) {
   // The register's current order.
   const dbf::Position noted(plt);
   // The question.
-  const std::string name = rt::alltrim(t.get_text("NAME_S"));
+  const std::string name = rt::alltrim(t.get_text(org::NAME_S));
   if (MSGMY(CNAMEAPP, "Удалить организацию\r\n" + name, std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
   // An order that names the organisation in the same role.
-  const std::string id = t.get_text("ID_ORG");
+  const std::string id = t.get_text(org::ID_ORG);
   const std::string role = cAlias == store::kPayers ? store::plt::ID_PAYER : store::plt::ID_RECIP;
   const bool named = plt.locate([&](dbf::Table& o) { return rt::equal(o.get_text(role), id); });
   // The register keeps its current order.

@@ -9,10 +9,14 @@
 #include "rt/failure.h"
 #include "rt/text.h"
 #include "common/globals.h"
+#include "ui/inputrec.h"
 #include "ui/msgmy.h"
 #include "ui/winfuncs.h"
 
 namespace {
+
+// The organisation editor's rows (ORGEDIT) that a chosen bank fills.
+constexpr int kBankNameRow = 7, kBikRow = 8, kBankAccountRow = 9;
 
 // The state of the open chooser: the settlements, the rows of the chosen settlement and its text.
 struct Chooser {
@@ -69,18 +73,10 @@ void BANKCLICK(const std::string& cTown) {
   const int row = w.get<kit::Grid>("Grid1").selected_row();
   if (g_chooser && row >= 1 && row <= static_cast<int>(g_chooser->ABANK.size())) {
     const refbooks::BankRow& bank = g_chooser->ABANK[static_cast<std::size_t>(row - 1)];
-    kit::Window& dlg = kit::window("WinInPut");
-    // Each row takes no more than its field holds (the editor caps the row at that width), so
-    // the row shows exactly what will be stored.
-    auto write = [&dlg](const char* row, std::string text) {
-      kit::Control& c = dlg.control(row);
-      const auto holds = static_cast<std::size_t>(SendMessageW(c.hwnd(), EM_GETLIMITTEXT, 0, 0));
-      if (holds > 0 && text.size() > holds) text.resize(holds);
-      c.set_text(text);
-    };
-    write("Control_07", rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown));
-    write("Control_08", bank.bik);
-    write("Control_09", bank.account);
+    // Each row takes no more than its field holds (the editor caps the row at that width).
+    ui::input_dialog::fill_row(kBankNameRow, rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown));
+    ui::input_dialog::fill_row(kBikRow, bank.bik);
+    ui::input_dialog::fill_row(kBankAccountRow, bank.account);
   }
   w.release();
 }

@@ -142,12 +142,12 @@ void MAINWINDOW(int nW, int nH) {
   brw.width = win.client_width();
   brw.height = nH - kAroundRegister - styles_less(8, 0);
   brw.alias = store::kOrders;
-  brw.columns = {{" Номер", 70, "N_POR", kit::Align::Centre},
-                 {"Дата", 80, "D_POR", kit::Align::Centre},
-                 {"Плательщик", 200, "PAYER_", kit::Align::Left},
-                 {"  Получатель", 200, "RECIP_", kit::Align::Left},
-                 {"Сумма  ", 100, "S_POR", kit::Align::Right},
-                 {"Назначение платежа", 500, "NAZNACH_", kit::Align::Left}};
+  brw.columns = {{" Номер", 70, store::plt::N_POR, kit::Align::Centre},
+                 {"Дата", 80, store::plt::D_POR, kit::Align::Centre},
+                 {"Плательщик", 200, store::plt::PAYER_, kit::Align::Left},
+                 {"  Получатель", 200, store::plt::RECIP_, kit::Align::Left},
+                 {"Сумма  ", 100, store::plt::S_POR, kit::Align::Right},
+                 {"Назначение платежа", 500, store::plt::NAZNACH_, kit::Align::Left}};
   brw.on_header_click = AHCLICK;
   win.add<kit::Browse>(brw);
 

@@ -2,6 +2,7 @@
 
 #include "dbf/dbf.h"
 #include "rt/failure.h"
+#include "store/tables.h"
 
 namespace {
 
@@ -13,7 +14,11 @@ std::vector<std::string>& postponed() {
 const struct {
   const char* file;
   const char* alias;
-} kTables[] = {{"regpay", "PLT"}, {"payer", "PAYER"}, {"recip", "RECIP"}, {"kbk", "KBK"}, {"shn", "SHN"}};
+} kTables[] = {{"regpay", store::kOrders},
+               {"payer", store::kPayers},
+               {"recip", store::kRecipients},
+               {"kbk", store::kBudgetCodes},
+               {"shn", store::kPurposes}};
 
 }  // namespace
 
@@ -31,7 +36,7 @@ void OPENDATA(const std::string& cPath) {
       postponed().push_back(std::string(t.file) + ".dbf");
     }
   }
-  ws.select("PLT");
+  ws.select(store::kOrders);
 }
 
 std::vector<std::string> take_postponed_packs() {

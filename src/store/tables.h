@@ -60,6 +60,19 @@ inline constexpr char BIK_BANK[] = "BIK_BANK";
 inline constexpr char SCH_BANK[] = "SCH_BANK";  // the bank's account
 }  // namespace org
 
+// The fields of the budget codes' book.
+namespace kbk {
+inline constexpr char NAME_[] = "NAME_";  // what the code is for
+inline constexpr char KBK_[] = "KBK_";    // the code, as the order window's list offers it
+}  // namespace kbk
+
+// The fields of the purpose templates' book.
+namespace shn {
+inline constexpr char NAME_[] = "NAME_";  // the template's name
+inline constexpr char NZN_1[] = "NZN_1";  // the purpose text
+inline constexpr char NDS_[] = "NDS_";    // the VAT rate in per cent; 0: without VAT
+}  // namespace shn
+
 // One payment order. Texts are as the table holds them (padded to their fields' widths when
 // loaded); a caller trims what it shows.
 struct Order {

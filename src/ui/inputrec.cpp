@@ -57,11 +57,32 @@ std::string control_name(int row) {
 
 std::string label_name(int row) { return "Label_" + std::to_string(row); }
 
+namespace input_dialog {
+
+void limit_row(int row, int chars) {
+  kit::Window* w = kit::find_window(kName);
+  if (kit::Control* c = w ? w->find(control_name(row)) : nullptr)
+    SendMessageW(c->hwnd(), EM_LIMITTEXT, static_cast<WPARAM>(chars), 0);
+}
+
+void fill_row(int row, std::string text) {
+  kit::Control& c = kit::window(kName).control(control_name(row));
+  const auto holds = static_cast<std::size_t>(SendMessageW(c.hwnd(), EM_GETLIMITTEXT, 0, 0));
+  if (holds > 0 && text.size() > holds) text.resize(holds);
+  c.set_text(text);
+}
+
+bool row_spells_no_date(int row) {
+  return kit::window(kName).get<kit::DateBox>(control_name(row)).spells_no_date();
+}
+
+}  // namespace input_dialog
+
 }  // namespace ui
 
 namespace {
 
-constexpr const char* kWindow = "WinInPut";
+constexpr const char* kWindow = ui::input_dialog::kName;
 
 std::string text_of(const rt::Value& v) {
   if (auto* s = std::get_if<std::string>(&v)) return *s;

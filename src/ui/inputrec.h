@@ -31,6 +31,20 @@ RowKind row_kind(const rt::Value& initial, const Format& format);
 std::string control_name(int row);
 std::string label_name(int row);
 
+// What other windows do to the rows of the open dialog, while it is up: a row's button handler
+// (the bank chooser fills the bank's rows), a check (the period dialog's dates) or work queued for
+// the dialog's loop (the books' editors cap their rows). Rows count from 1, as the captions do.
+namespace input_dialog {
+inline constexpr char kName[] = "WinInPut";
+// Caps the characters that a text row takes; nothing when the dialog or the row is not there.
+void limit_row(int row, int chars);
+// Replaces the text of a row with `text` cut to the row's cap, so that the row shows exactly what
+// will be stored.
+void fill_row(int row, std::string text);
+// Whether a date row holds a date typed with a slip ("31.02.2026"), which reads as no date.
+bool row_spells_no_date(int row);
+}  // namespace input_dialog
+
 }  // namespace ui
 
 // Opens the dialog and returns when it has closed. Absent options take their defaults: no checks,

@@ -3,7 +3,6 @@
 #include "documents/template.h"
 #include "documents/win/documents_win.h"
 #include "kit/app.h"
-#include "kit/datebox.h"
 #include "kit/kit.h"
 #include "rt/failure.h"
 #include "common/globals.h"
@@ -18,9 +17,7 @@ std::optional<std::pair<rt::Date, rt::Date>> SETPERIODDATE() {
   // the date, and the dialog stays open with what was typed: taken as the empty date it would
   // quietly mean "from the beginning". A cleared date keeps that meaning.
   auto typed_date = [](int row) -> ui::Check {
-    return [row] {
-      return !kit::window("WinInPut").get<kit::DateBox>(ui::control_name(row)).spells_no_date();
-    };
+    return [row] { return !ui::input_dialog::row_spells_no_date(row); };
   };
   std::vector<std::optional<std::string>> errors;
   for (const std::string& c : captions) errors.push_back("Неверная дата «" + c + "»");

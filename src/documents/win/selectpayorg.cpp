@@ -5,6 +5,7 @@
 #include "documents/win/documents_win.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "store/tables.h"
 #include "common/globals.h"
 
 void SELECTPAYORG(const std::string& cAlias) {
@@ -13,7 +14,7 @@ void SELECTPAYORG(const std::string& cAlias) {
   // An empty book: there is no organisation to make a register of.
   if (org.eof()) return;
   const std::string file =
-      PATHDOC + documents::document_file_name(rt::alltrim(org.get_text("NAME_S")), ".rtf");
+      PATHDOC + documents::document_file_name(rt::alltrim(org.get_text(store::org::NAME_S)), ".rtf");
   const auto period = SETPERIODDATE();
   if (!period) return;
   documents::deliver(file, [&](documents::TextSink& out) {

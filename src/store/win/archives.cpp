@@ -152,7 +152,7 @@ void CREATEARXDATA() {
   // The orders leave the current data only when their table is whole in the named archive.
   const bool emptied =
       !copy.failed && named.outcome == store::fs::Outcome::Done && empty_orders && copy.order_table_copied();
-  if (emptied) dbf::workspace().get("PLT").zap();
+  if (emptied) dbf::workspace().get(store::kOrders).zap();
   // The register shows the current data in record order.
   refresh_register();
   // What became of it.
