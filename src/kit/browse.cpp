@@ -198,21 +198,10 @@ bool Browse::on_notify(NMHDR* hdr, LRESULT& result) {
       result = 0;
       return true;
     }
-    case HDN_BEGINTRACKW:
-    case HDN_BEGINTRACKA:
-    case HDN_DIVIDERDBLCLICKW:
-    case HDN_DIVIDERDBLCLICKA: {
-      // The hidden column 0 keeps its zero width.
-      auto* nm = reinterpret_cast<NMHEADERW*>(hdr);
-      if (!detail::from_list_header(hwnd(), hdr) || nm->iItem != 0) return false;
-      result = TRUE;
-      return true;
-    }
-    case NM_DBLCLK:
-      detail::take_double_click(spec_.on_double_click, result);
-      return true;
     default:
-      return false;
+      // The hidden column 0 keeps its zero width.
+      return detail::take_list_notify(
+          hwnd(), hdr, [](int column) { return column == 0; }, spec_.on_double_click, result);
   }
 }
 

@@ -67,25 +67,12 @@ std::string Grid::header(int column) const { return detail::list_header(hwnd(), 
 int Grid::column_width(int column) const { return detail::list_column_width(hwnd(), column - 1); }
 
 bool Grid::on_notify(NMHDR* hdr, LRESULT& result) {
-  switch (hdr->code) {
-    case HDN_BEGINTRACKW:
-    case HDN_BEGINTRACKA:
-    case HDN_DIVIDERDBLCLICKW:
-    case HDN_DIVIDERDBLCLICKA: {
-      // A hidden column keeps its zero width.
-      auto* nm = reinterpret_cast<NMHEADERW*>(hdr);
-      if (!detail::from_list_header(hwnd(), hdr) || nm->iItem < 0 || nm->iItem >= static_cast<int>(spec_.columns.size()) ||
-          spec_.columns[static_cast<std::size_t>(nm->iItem)].width != 0)
-        return false;
-      result = TRUE;
-      return true;
-    }
-    case NM_DBLCLK:
-      detail::take_double_click(spec_.on_double_click, result);
-      return true;
-    default:
-      return false;
-  }
+  // A column defined with no width stays hidden.
+  auto hidden = [this](int column) {
+    return column >= 0 && column < static_cast<int>(spec_.columns.size()) &&
+           spec_.columns[static_cast<std::size_t>(column)].width == 0;
+  };
+  return detail::take_list_notify(hwnd(), hdr, hidden, spec_.on_double_click, result);
 }
 
 bool Grid::pretranslate(MSG& msg) { return detail::take_enter(msg, spec_.on_enter); }

@@ -1,6 +1,8 @@
 #include "kit/listview.h"
 
 #include "kit/app.h"
+#include "kit/control.h"
+#include "kit/later.h"
 #include "kit/text.h"
 
 namespace kit::detail {
@@ -47,19 +49,42 @@ int list_column_width(HWND list, int column) {
   return static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }
 
-bool from_list_header(HWND list, const NMHDR* hdr) {
-  return hdr->hwndFrom == reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-}
-
 bool take_enter(const MSG& msg, const std::function<void()>& on_enter) {
   if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
   if (on_enter) guarded(on_enter);
   return true;
 }
 
-void take_double_click(const std::function<void()>& on_double_click, LRESULT& result) {
-  if (on_double_click) on_double_click();
-  result = 0;
+bool take_list_notify(HWND list, NMHDR* hdr, const std::function<bool(int column)>& hidden,
+                      const std::function<void()>& on_double_click, LRESULT& result) {
+  switch (hdr->code) {
+    case HDN_BEGINTRACKW:
+    case HDN_BEGINTRACKA:
+    case HDN_ENDTRACKW:
+    case HDN_ENDTRACKA:
+    case HDN_DIVIDERDBLCLICKW:
+    case HDN_DIVIDERDBLCLICKA: {
+      const bool from_header = hdr->hwndFrom == reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+      const int column = reinterpret_cast<NMHEADERW*>(hdr)->iItem;
+      if (!from_header || !hidden(column)) return false;
+      // Some list views widen the column whatever the answer (Wine's does not pass the start of a
+      // drag on, and fits the column to its texts before it passes a double click on): once the
+      // list has done, the column is made hidden again.
+      if (hdr->code != HDN_BEGINTRACKW && hdr->code != HDN_BEGINTRACKA)
+        later([list, column] {
+          if (control_from_hwnd(list)) SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
+        });
+      if (hdr->code == HDN_ENDTRACKW || hdr->code == HDN_ENDTRACKA) return false;
+      result = TRUE;
+      return true;
+    }
+    case NM_DBLCLK:
+      if (on_double_click) on_double_click();
+      result = 0;
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace kit::detail

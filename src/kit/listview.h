@@ -19,14 +19,15 @@ int list_row_count(HWND list);
 std::string list_cell(HWND list, int row, int sub_item);
 std::string list_header(HWND list, int column);
 int list_column_width(HWND list, int column);
-// Whether a notification comes from the list view's own column header.
-bool from_list_header(HWND list, const NMHDR* hdr);
-
 // Enter on a list runs the list's action (guarded, as a click's would be) and goes no further, so
 // that the dialog around the list does not take it as its default button; any other message is
 // left to the list (false).
 bool take_enter(const MSG& msg, const std::function<void()>& on_enter);
-// A double click on a list runs the list's action; the notification's answer is 0.
-void take_double_click(const std::function<void()>& on_double_click, LRESULT& result);
+// The notifications that a browse and a grid answer alike. A drag of a hidden column's divider in
+// the column header, or a double click on it, is refused, so that the column keeps its zero width
+// (`hidden` says which columns, counted from 0, are hidden); a double click on the list runs the
+// list's action. True when `hdr` was one of these and `result` holds the answer.
+bool take_list_notify(HWND list, NMHDR* hdr, const std::function<bool(int column)>& hidden,
+                      const std::function<void()>& on_double_click, LRESULT& result);
 
 }  // namespace kit::detail

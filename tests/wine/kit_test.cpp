@@ -6,6 +6,7 @@
 
 #include "dbf/dbf.h"
 #include "harness.h"
+#include "kit/grid.h"
 #include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -317,6 +318,74 @@ TEST_F(KitTest, TheBrowseShowsTheTableAndItsHighlightIsTheCurrentRecord) {
     w.activate();
   });
   EXPECT_EQ(events, (std::vector<std::string>{"header 2", "enter", "double"}));
+}
+
+// A hidden column stays hidden under the mouse: the browse's column 0 (which holds no text of
+// its own) and a grid's column defined with no width. The user double-clicks the hidden column's
+// divider in the column header (which would widen it to fit its texts) and drags it; the other
+// columns are left as they were.
+TEST_F(KitTest, AHiddenColumnKeepsItsZeroWidthWhenItsDividerIsDraggedOrDoubleClicked) {
+  TableFixture data(3);
+  std::vector<std::vector<int>> browse_widths, grid_widths;
+  kit::run([&] {
+    kit::Window& w = define_main(500, 400);
+    add_browse(w);
+    auto& grid = w.add<kit::Grid>(kit::GridSpec{.name = "Grd", .x = 0, .y = 210, .width = 480, .height = 120,
+                                                .columns = {{"Банк", 150}, {"Счет", 0}, {"БИК", 100}}});
+    grid.add_row({"Первый банк", "40702810000000000001", "044525225"});
+    when_active("TestMain", [&](kit::Window& win) {
+      // A hidden column's divider lies where the next column begins.
+      auto header_of = [](HWND list) { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)); };
+      const int y = 8;
+      auto drag = [&](HWND list, int x) {
+        HWND header = header_of(list);
+        PostMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 40, y));
+        PostMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 80, y));
+        PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(x + 80, y));
+      };
+      auto double_click = [&](HWND list, int x) {
+        HWND header = header_of(list);
+        PostMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        PostMessageW(header, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+      };
+      auto widths = [](HWND list, int columns) {
+        std::vector<int> v;
+        for (int c = 0; c < columns; ++c) v.push_back(static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)));
+        return v;
+      };
+      // Just right of the hidden column's divider, where the next column begins: x 0 in the
+      // browse, x 150 in the grid.
+      auto brw = [](kit::Window& w2) { return w2.get<kit::Browse>("Brw").hwnd(); };
+      auto grd = [](kit::Window& w2) { return w2.get<kit::Grid>("Grd").hwnd(); };
+      // What the mouse did is followed by a turn of the loop, for the work it left for later.
+      auto turn = [](kit::Window&) {};
+      kit::script::sequence(
+          win, {[&](kit::Window& w2) { drag(brw(w2), 2); },
+                [&](kit::Window& w2) { drag(grd(w2), 152); },
+                turn,
+                [&](kit::Window& w2) {
+                  browse_widths.push_back(widths(brw(w2), 4));
+                  grid_widths.push_back(widths(grd(w2), 3));
+                  double_click(brw(w2), 2);
+                },
+                [&](kit::Window& w2) { double_click(grd(w2), 152); },
+                turn,
+                [&](kit::Window& w2) {
+                  browse_widths.push_back(widths(brw(w2), 4));
+                  grid_widths.push_back(widths(grd(w2), 3));
+                  kit::script::close(w2);
+                }});
+    });
+    w.activate();
+  });
+  const std::vector<int> browse{0, 150, 100, 90}, grid{150, 0, 100};
+  EXPECT_EQ(browse_widths, (std::vector<std::vector<int>>{browse, browse}));  // after the drag, the double click
+  EXPECT_EQ(grid_widths, (std::vector<std::vector<int>>{grid, grid}));
 }
 
 namespace {
