@@ -67,14 +67,17 @@ bool take_list_notify(HWND list, NMHDR* hdr, const std::function<bool(int column
       const bool from_header = hdr->hwndFrom == reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
       const int column = reinterpret_cast<NMHEADERW*>(hdr)->iItem;
       if (!from_header || !hidden(column)) return false;
+      const bool begin = hdr->code == HDN_BEGINTRACKW || hdr->code == HDN_BEGINTRACKA;
+      const bool end = hdr->code == HDN_ENDTRACKW || hdr->code == HDN_ENDTRACKA;
       // Some list views widen the column whatever the answer (Wine's does not pass the start of a
       // drag on, and fits the column to its texts before it passes a double click on): once the
       // list has done, the column is made hidden again.
-      if (hdr->code != HDN_BEGINTRACKW && hdr->code != HDN_BEGINTRACKA)
+      if (!begin)
         later([list, column] {
           if (control_from_hwnd(list)) SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
         });
-      if (hdr->code == HDN_ENDTRACKW || hdr->code == HDN_ENDTRACKA) return false;
+      // The start of a drag and a double click are refused; the end of a drag is only noted.
+      if (end) return false;
       result = TRUE;
       return true;
     }

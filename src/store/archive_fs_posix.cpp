@@ -45,6 +45,16 @@ std::string real(const std::string& path) {
   return ::realpath(native(path).c_str(), buf) ? std::string(buf) : std::string();
 }
 
+// Makes the entry that names `target` in its folder durable: the folder itself is synced.
+void sync_folder_of(const std::string& target) {
+  std::string folder = target.substr(0, target.find_last_of('/') + 1);
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -146,14 +156,7 @@ Result copy_file(const std::string& from, const std::string& to, bool durable) {
     ::unlink(target.c_str());
     return failed(err);
   }
-  if (durable) {
-    std::string folder = target.substr(0, target.find_last_of('/') + 1);
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-  }
+  if (durable) sync_folder_of(target);
   return Result{Outcome::Done, {}};
 }
 
@@ -195,12 +198,7 @@ Result rename_folder(const std::string& from, const std::string& to) {
   // rename() would put a folder in place of an empty one: a name that is taken stays taken.
   if (exists(to)) return Result{Outcome::Exists, {}};
   if (::rename(native(from).c_str(), target.c_str()) != 0) return failed(errno);
-  std::string folder = target.substr(0, target.find_last_of('/') + 1);
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  sync_folder_of(target);
   return Result{Outcome::Done, {}};
 }
 

@@ -233,34 +233,34 @@ bool is_at(const std::string& path, const std::string& place) {
   return h.ok() && !elsewhere(h.h, from_place(place));
 }
 
-bool remove_file_at(const std::string& path, const std::string& place) {
-  if (place.empty()) return false;
-  Handle h(open_entry(wide(path), DELETE | FILE_READ_ATTRIBUTES));
+namespace {
+
+// Marks the entry at `path` for deletion, which happens as the handle closes on return: only a
+// file that is not read-only (or, with `folder`, a folder) that really lies at `place`.
+bool dispose_at(const std::wstring& path, const std::string& place, bool folder) {
+  Handle h(open_entry(path, DELETE | FILE_READ_ATTRIBUTES));
   if (!h.ok()) return false;
   FILE_ATTRIBUTE_TAG_INFO tag{};
   if (!GetFileInformationByHandleEx(h.h, FileAttributeTagInfo, &tag, sizeof tag)) return false;
-  if (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+  const bool is_folder = (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (is_folder != folder) return false;
+  if (!folder && (tag.FileAttributes & FILE_ATTRIBUTE_READONLY)) return false;
   if (elsewhere(h.h, from_place(place))) return false;
   FILE_DISPOSITION_INFO dispose{TRUE};
   return SetFileInformationByHandle(h.h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
 }
 
+}  // namespace
+
+bool remove_file_at(const std::string& path, const std::string& place) {
+  return !place.empty() && dispose_at(wide(path), place, false);
+}
+
 bool remove_folder_at(const std::string& path, const std::string& place) {
   if (place.empty()) return false;
-  std::wstring w = wide(path);
-  bool disposed = false;
-  {
-    Handle h(open_entry(w, DELETE | FILE_READ_ATTRIBUTES));
-    if (!h.ok()) return false;
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!GetFileInformationByHandleEx(h.h, FileAttributeTagInfo, &tag, sizeof tag)) return false;
-    if (!(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (elsewhere(h.h, from_place(place))) return false;
-    FILE_DISPOSITION_INFO dispose{TRUE};
-    disposed = SetFileInformationByHandle(h.h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
-  }
+  const std::wstring w = wide(path);
   // A folder that still holds anything stays, whatever the disposition said.
-  return disposed && GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES;
+  return dispose_at(w, place, true) && GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 Result rename_folder(const std::string& from, const std::string& to) {

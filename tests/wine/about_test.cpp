@@ -15,6 +15,7 @@
 #include "ui/msgmy.h"
 #include "ui/winfuncs.h"
 
+using harness::windows_path;
 using kit::script::when_active;
 
 namespace {
@@ -188,14 +189,6 @@ TEST_F(AboutTest, OneWindowWithItsLayoutLinkAndTitleStripLeavingTheMainWindowUsa
 }
 
 namespace {
-std::wstring windows_path(std::string path) {
-  if (!path.empty() && path[0] == '/') {
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    path = "Z:" + path;
-  }
-  return kit::wide(path);
-}
 
 // The prefix's handler of web addresses, replaced for the test and put back afterwards.
 class LinkHandler {

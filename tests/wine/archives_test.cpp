@@ -19,6 +19,7 @@
 #include "store/archive_rules.h"
 #include "tools/sample_data.h"
 
+using harness::windows_path;
 using kit::script::when_active;
 
 namespace {
@@ -55,6 +56,46 @@ void run_unix(const std::string& command_line) {
   CloseHandle(pi.hProcess);
 }
 
+// A folder on a small tmpfs of its own (4 MB), taken away again when the test ends. Mounting needs
+// root: where it is not allowed, the folder stays on the ordinary disk and mounted() is false.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& name)
+      : folder(harness::scratch_folder(name)), unix_folder(harness::unix_path(folder)) {
+    if (!unix_folder.empty()) run_unix("/bin/mount -t tmpfs -o size=4m tmpfs " + unix_folder);
+  }
+  ~SmallDisk() {
+    if (unix_folder.empty()) return;
+    run_unix("/bin/umount -l " + unix_folder);
+    wait_until([this] { return space().total > kSmall; });
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  // Waits for the mount to be seen from here.
+  bool mounted() const {
+    return wait_until([this] {
+      const std::uint64_t total = space().total;
+      return total != 0 && total <= kSmall;
+    });
+  }
+  std::uint64_t available() const { return space().available; }
+
+  const std::string folder;       // Windows path
+  const std::string unix_folder;  // the build machine's path; empty when there is none
+
+ private:
+  static constexpr std::uint64_t kSmall = 8ull * 1024 * 1024;
+  struct Space {
+    std::uint64_t available, total;
+  };
+  Space space() const {
+    ULARGE_INTEGER avail{}, total{}, free_{};
+    GetDiskFreeSpaceExW(kit::wide(folder + "\\").c_str(), &avail, &total, &free_);
+    return {avail.QuadPart, total.QuadPart};
+  }
+};
+
 std::vector<std::string> combo_items(kit::Control& c) {
   std::vector<std::string> items;
   LRESULT n = SendMessageW(c.hwnd(), CB_GETCOUNT, 0, 0);
@@ -66,15 +107,6 @@ std::vector<std::string> combo_items(kit::Control& c) {
   return items;
 }
 
-// A path of the build machine, seen through drive Z:.
-std::wstring windows_path(std::string path) {
-  if (!path.empty() && path[0] == '/') {
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    path = "Z:" + path;
-  }
-  return kit::wide(path);
-}
 
 void type(kit::Control& c, const std::string& text) {
   for (wchar_t w : kit::wide(text)) SendMessageW(c.hwnd(), WM_CHAR, w, 1);
@@ -752,30 +784,10 @@ TEST_F(ArchivesTest, AFileHeldByAnotherProgramIsSkippedNamedAndTheOrdersStay) {
 
 TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
   // The program folder on a small tmpfs of its own.
-  std::string disk = harness::scratch_folder("arx-small-disk");
-  std::string unix_disk = harness::unix_path(disk);
-  ASSERT_FALSE(unix_disk.empty());
-  run_unix("/bin/mount -t tmpfs -o size=4m tmpfs " + unix_disk);
-  struct Unmount {
-    std::string p;
-    std::string win;
-    ~Unmount() {
-      run_unix("/bin/umount -l " + p);
-      wait_until([this] {
-        ULARGE_INTEGER a{}, t{}, f{};
-        GetDiskFreeSpaceExW(kit::wide(win + "\\").c_str(), &a, &t, &f);
-        return t.QuadPart > 8ull * 1024 * 1024;
-      });
-    }
-  } unmount{unix_disk, disk};
-  ULARGE_INTEGER avail{}, total{}, free_{};
-  auto small_disk = [&] {
-    GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
-    return total.QuadPart != 0 && total.QuadPart <= 8ull * 1024 * 1024;
-  };
-  if (!wait_until(small_disk))
-    GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount -t tmpfs)";
-  app = disk;
+  SmallDisk disk("arx-small-disk");
+  ASSERT_FALSE(disk.unix_folder.empty());
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount -t tmpfs)";
+  app = disk.folder;
   data = app + "\\DATA";
   CreateDirectoryW(kit::wide(data).c_str(), nullptr);
   sample::write_data(data, sample::Options{.banks = 20, .orders = 1500});
@@ -785,9 +797,9 @@ TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
     before[t] = bytes_of(data + "\\" + t);
     size += before[t].size();
   }
-  GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
-  ASSERT_GT(avail.QuadPart, size / 2);
-  write_bytes(app + "\\filler", std::string(static_cast<std::size_t>(avail.QuadPart - size / 2), 'f'));
+  const std::uint64_t avail = disk.available();
+  ASSERT_GT(avail, size / 2);
+  write_bytes(app + "\\filler", std::string(static_cast<std::size_t>(avail - size / 2), 'f'));
   run_main([&](kit::Window& w) {
     answer_create("full", true);
     answer_box(1, "archive-disk-full-box");
@@ -810,30 +822,10 @@ TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
 
 TEST_F(ArchivesTest, NoRoomToPackIsSaidOnceAndTheProgramGoesOnAtStartUpAndAfterAnArchive) {
   // The program folder on a small tmpfs of its own.
-  std::string disk = harness::scratch_folder("arx-pack-disk");
-  std::string unix_disk = harness::unix_path(disk);
-  ASSERT_FALSE(unix_disk.empty());
-  run_unix("/bin/mount -t tmpfs -o size=4m tmpfs " + unix_disk);
-  struct Unmount {
-    std::string p;
-    std::string win;
-    ~Unmount() {
-      run_unix("/bin/umount -l " + p);
-      wait_until([this] {
-        ULARGE_INTEGER a{}, t{}, f{};
-        GetDiskFreeSpaceExW(kit::wide(win + "\\").c_str(), &a, &t, &f);
-        return t.QuadPart > 8ull * 1024 * 1024;
-      });
-    }
-  } unmount{unix_disk, disk};
-  ULARGE_INTEGER avail{}, total{}, free_{};
-  auto small_disk = [&] {
-    GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
-    return total.QuadPart != 0 && total.QuadPart <= 8ull * 1024 * 1024;
-  };
-  if (!wait_until(small_disk))
-    GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount -t tmpfs)";
-  app = disk;
+  SmallDisk disk("arx-pack-disk");
+  ASSERT_FALSE(disk.unix_folder.empty());
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount -t tmpfs)";
+  app = disk.folder;
   data = app + "\\DATA";
   CreateDirectoryW(kit::wide(data).c_str(), nullptr);
   sample::write_data(data, sample::Options{.banks = 20, .orders = 1500});
@@ -843,9 +835,9 @@ TEST_F(ArchivesTest, NoRoomToPackIsSaidOnceAndTheProgramGoesOnAtStartUpAndAfterA
   const std::uint64_t regpay_size = bytes_of(data + "\\regpay.dbf").size();
   // Room for one copy of the data and a third of the order table more: the archive can be made,
   // and then the packed copy of the orders finds no room.
-  GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
-  ASSERT_GT(avail.QuadPart, size + regpay_size);
-  write_bytes(app + "\\filler", std::string(static_cast<std::size_t>(avail.QuadPart - size - regpay_size / 3), 'f'));
+  const std::uint64_t avail = disk.available();
+  ASSERT_GT(avail, size + regpay_size);
+  write_bytes(app + "\\filler", std::string(static_cast<std::size_t>(avail - size - regpay_size / 3), 'f'));
   const std::string no_room =
       "На диске нет места для сжатия таблицы regpay.dbf.\r\n"
       "Удаленные записи останутся в файлах до следующего открытия базы.\r\n"

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "bench_clock.h"
 #include "dbf/dbf.h"
 #include "kit/grid.h"
 #include "kit/kit.h"
@@ -17,17 +18,8 @@
 
 namespace {
 
-double now_ms() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using timing::median;
+using timing::now_ms;
 
 }  // namespace
 

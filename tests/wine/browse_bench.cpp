@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "dbf/dbf.h"
 #include "kit/browse.h"
 #include "kit/kit.h"
@@ -28,19 +29,10 @@
 
 namespace {
 
+using timing::median;
+using timing::now_ms;
+
 constexpr int kRuns = 7;
-
-double now_ms() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Median time of `runs` calls of f(i), each followed by a paint of `paint`.
 template <typename F>

@@ -1214,29 +1214,16 @@ TEST_F(DialogTest, CharacterMaskBoxesTakeOnlyWhatTheirMaskAllowsAndKeepItsLength
                               });
 }
 
-namespace {
-void set_clipboard(HWND owner, const std::string& text) {
-  std::wstring w = kit::wide(text);
-  ASSERT_TRUE(OpenClipboard(owner));
-  EmptyClipboard();
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
-  std::memcpy(GlobalLock(mem), w.c_str(), (w.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(mem);
-  SetClipboardData(CF_UNICODETEXT, mem);
-  CloseClipboard();
-}
-}  // namespace
-
 TEST_F(DialogTest, PastedTextGoesThroughTheMaskAsIfTyped) {
   with_control<kit::MaskEdit>(kit::MaskEditSpec{.name = "txt", .mask = "!!.99.9999"}, [](kit::MaskEdit& box) {
-    set_clipboard(box.hwnd(), "кв03x2026");
+    harness::set_clipboard(box.hwnd(), kit::wide("кв03x2026"));
     SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
     SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
     EXPECT_EQ(box.text(), "КВ.03.2026");
   });
   with_control<kit::NumericBox>(kit::NumericBoxSpec{.name = "txtSum", .mask = "99999999.99"},
                                 [](kit::NumericBox& box) {
-                                  set_clipboard(box.hwnd(), "1234,5");
+                                  harness::set_clipboard(box.hwnd(), kit::wide("1234,5"));
                                   box.focus_and_select();
                                   SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
                                   EXPECT_EQ(box.number(), Decimal::kopecks(123450));

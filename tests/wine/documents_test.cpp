@@ -244,6 +244,20 @@ TEST_F(DocumentsTest, PaymentOrderWithoutItsTemplateSaysSoAndWritesNothing) {
   if (h != INVALID_HANDLE_VALUE) FindClose(h);
 }
 
+namespace {
+
+// The document `doc` as an earlier run left it ("{\\rtf1 old}"), held open by a reader that shares
+// nothing; the handle, or INVALID_HANDLE_VALUE.
+HANDLE hold_old_document(const std::string& doc) {
+  HANDLE held = CreateFileW(kit::wide(doc).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  if (held != INVALID_HANDLE_VALUE) WriteFile(held, "{\\rtf1 old}", 11, &written, nullptr);
+  return held;
+}
+
+}  // namespace
+
 TEST_F(DocumentsTest, ADocumentHeldOpenIsReportedAndTheOldOneIsNotOpened) {
   std::string number, other;
   with_base([&] {
@@ -252,11 +266,8 @@ TEST_F(DocumentsTest, ADocumentHeldOpenIsReportedAndTheOldOneIsNotOpened) {
   });
   const std::string doc = PATHDOC + "Pay-" + number + ".rtf";
   // The previous document of that order, held by a reader that shares nothing.
-  HANDLE held = CreateFileW(kit::wide(doc).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE held = hold_old_document(doc);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(held, "{\\rtf1 old}", 11, &written, nullptr);
   std::string message;
   when_active("WinMsg", [&](kit::Window& box) {
     message = box.control("lblMess").text();
@@ -284,11 +295,8 @@ TEST_F(DocumentsTest, ADocumentHeldOpenIsReportedAndTheOldOneIsNotOpened) {
 // was, nothing else is left in DOCUM and nothing is opened.
 TEST_F(DocumentsTest, ARegisterHeldOpenIsReportedAndNothingIsLeftBehind) {
   const std::string doc = PATHDOC + "RSTR1.rtf";
-  HANDLE held = CreateFileW(kit::wide(doc).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE held = hold_old_document(doc);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(held, "{\\rtf1 old}", 11, &written, nullptr);
   std::string message;
   when_active("WinInPut", period("01012026", "31122026"));
   when_active("WinMsg", [&](kit::Window& box) {
