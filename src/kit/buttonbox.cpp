@@ -15,7 +15,7 @@ void ButtonBox::create() {
   HWND h = create_child(L"EDIT", rt::rtrim(spec_.text), WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                         WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width, spec_.height);
   SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
-  guard_code_page(h);
+  guard_typed_text(h);
   // The button is a sibling lying over the box's right end; its commands reach this control.
   // It stands right after the box among the window's controls, so that Tab reaches it after the
   // box; the box leaves out of itself the square that the button covers, so that the button,

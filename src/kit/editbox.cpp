@@ -21,7 +21,7 @@ void EditBox::create() {
   HWND h = create_child(L"EDIT", "", style, WS_EX_CLIENTEDGE, spec_.x, spec_.y, spec_.width,
                         spec_.height);
   SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
-  guard_code_page(h);
+  guard_typed_text(h);
   set_text(rt::rtrim(spec_.text));  // without trailing blanks, as every box starts
 }
 

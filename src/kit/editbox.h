@@ -1,7 +1,8 @@
 // An edit box of several lines: Enter starts a new line, line breaks are kept as CR LF; at most
-// `limit` characters typed, only characters that code page 1251 holds; it starts with its text
-// without trailing blanks. Either a horizontal scroll bar (lines do not wrap) or a vertical one
-// (long lines wrap), or none.
+// `limit` characters, only characters that code page 1251 holds (what it cannot hold whole is
+// refused with the beep, a paste keeps its line breaks: guard_typed_text, text.h); it starts with
+// its text without trailing blanks. Either a horizontal scroll bar (lines do not wrap) or a
+// vertical one (long lines wrap), or none.
 #pragma once
 #include "kit/control.h"
 

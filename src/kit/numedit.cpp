@@ -19,6 +19,41 @@ std::size_t whole_digits(std::string_view t) {
   return n;
 }
 
+// A number pasted as a bank statement or a spreadsheet writes it: the blanks, tabs and line
+// breaks around it dropped, a blank or a no-break space between groups of three digits of the
+// whole part dropped, a comma taken as the point. A separator anywhere else stays, so that the
+// box refuses the text. The result is Windows-1251, for the box's own rules to judge.
+std::string pasted_number(std::wstring t) {
+  const wchar_t* around = L" \t\r\n";
+  const std::size_t first = t.find_first_not_of(around);
+  t = first == std::wstring::npos ? std::wstring() : t.substr(first, t.find_last_not_of(around) - first + 1);
+  const auto separator = [](wchar_t c) { return c == L' ' || c == 0x00A0 || c == 0x202F; };
+  const auto digit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+  const std::size_t whole_end = std::min(t.find_first_of(L".,"), t.size());
+  // The whole part in groups: the first of one to three digits, each after a separator of three.
+  bool grouped = false, groups_ok = true;
+  std::size_t run = 0, groups = 1;
+  for (std::size_t i = 0; i < whole_end; ++i) {
+    if (separator(t[i])) {
+      grouped = true;
+      if (run == 0 || run > 3 || (groups > 1 && run != 3)) groups_ok = false;
+      ++groups;
+      run = 0;
+    } else if (digit(t[i])) {
+      ++run;
+    } else {
+      groups_ok = false;
+    }
+  }
+  if (grouped && (run != 3 || !groups_ok)) groups_ok = false;
+  std::wstring out;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (i < whole_end && grouped && groups_ok && separator(t[i])) continue;
+    out += t[i] == L',' ? L'.' : t[i];
+  }
+  return narrow(out);
+}
+
 }  // namespace
 
 NumericBox::NumericBox(Window& window, const NumericBoxSpec& def)
@@ -102,6 +137,12 @@ bool NumericBox::commit(std::string candidate, std::size_t caret) {
   candidate.erase(0, zeros);
   caret -= std::min(caret, zeros);
   if (!admissible(candidate)) return false;
+  std::string before = text();
+  if (candidate != before) {
+    std::size_t a = 0, b = 0;
+    selection(a, b);
+    undo_ = Shown{std::move(before), a, b};
+  }
   DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(candidate).c_str()));
   SendMessageW(hwnd(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
   return true;
@@ -113,7 +154,23 @@ bool NumericBox::replace_selection(std::string_view with) {
   std::string t = text();
   a = std::min(a, t.size());
   b = std::min(b, t.size());
-  return commit(t.substr(0, a) + std::string(with) + t.substr(b), a + with.size());
+  std::string put(with);
+  // A selection over the point with decimals after it: its digits go, the point stays, so that
+  // the decimals are not joined to the whole part.
+  const std::size_t point = t.find('.');
+  if (point != std::string::npos && a <= point && point < b && b < t.size() && put.find('.') == std::string::npos)
+    return commit(t.substr(0, a) + put + "." + t.substr(b), a + put.size());
+  return commit(t.substr(0, a) + put + t.substr(b), a + put.size());
+}
+
+void NumericBox::undo() {
+  if (!undo_) return;
+  Shown back = std::move(*undo_);
+  std::size_t a = 0, b = 0;
+  selection(a, b);
+  undo_ = Shown{text(), a, b};  // a second undo takes the change back again, as in every edit box
+  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(back.text).c_str()));
+  SendMessageW(hwnd(), EM_SETSEL, back.from, static_cast<LPARAM>(back.to));
 }
 
 void NumericBox::type_digit(char digit) {
@@ -156,9 +213,10 @@ void NumericBox::erase(bool backward) {
     }
     a = at;
     b = at + 1;
+    if (!commit(t.substr(0, a) + t.substr(b), a)) beep();
+    return;
   }
-  std::string candidate = t.substr(0, a) + t.substr(b);
-  if (!commit(candidate, a)) beep();
+  if (!replace_selection("")) beep();
 }
 
 LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
@@ -171,6 +229,10 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
         return 0;
       }
       if (w == 0x03 || w == 0x16 || w == 0x18) return DefSubclassProc(h, msg, wp, lp);
+      if (w == 0x1A) {  // Ctrl+Z
+        self->undo();
+        return 0;
+      }
       if (w < 0x20) return 0;  // other control keys type nothing
       if (w >= L'0' && w <= L'9')
         self->type_digit(static_cast<char>(w));
@@ -181,6 +243,15 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
       return 0;
     }
     case WM_KEYDOWN:
+      // Shift+Delete cuts and Shift+Insert pastes, through the box's own rules.
+      if (wp == VK_DELETE && shift_only()) {
+        SendMessageW(h, WM_CUT, 0, 0);
+        return 0;
+      }
+      if (wp == VK_INSERT && shift_only()) {
+        SendMessageW(h, WM_PASTE, 0, 0);
+        return 0;
+      }
       if (wp == VK_DELETE) {
         self->erase(false);
         return 0;
@@ -201,10 +272,10 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
       return r;
     }
     case WM_PASTE: {
-      std::string t = clipboard_in_code_page(h) ? clipboard_text(h) : std::string("?");
-      for (char& c : t)
-        if (c == ',') c = '.';
-      if (!self->replace_selection(t)) beep();  // refused whole
+      std::wstring pasted = clipboard_unicode(h);
+      if (pasted.empty()) return 0;
+      std::string t = pasted_number(pasted);
+      if (t.empty() || !self->replace_selection(t)) beep();  // refused whole
       return 0;
     }
     case WM_CUT:
@@ -215,6 +286,12 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
       return 0;
     case WM_UNDO:
     case EM_UNDO:
+      self->undo();
+      return 1;
+    case EM_CANUNDO:
+      return self->undo_ ? 1 : 0;
+    case EM_EMPTYUNDOBUFFER:
+      self->undo_.reset();
       return 0;
     case WM_SETTEXT: {
       // A text set from outside is shown as the number it spells, with the mask's decimals; a
@@ -223,6 +300,7 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
       auto d = rt::Decimal::parse(t);
       std::string shown = (d ? *d : rt::Decimal()).rescaled(self->decimals_).text(self->decimals_);
       self->take_width_of(shown);
+      self->undo_.reset();  // as in every edit box, a text set from outside cannot be undone
       return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(wide(shown).c_str()));
     }
     case WM_KILLFOCUS:

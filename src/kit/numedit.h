@@ -6,11 +6,19 @@
 // whole text is selected, so the first digit typed replaces the number; digits then fill the
 // whole part until the point is typed (a point already there takes the caret past it, with the
 // decimals selected), then the decimals; leading zeros go. Backspace and Delete edit the digits;
-// they step over the point rather than join the decimals to the whole part. A key or a paste the
-// mask cannot take changes nothing, with the system's beep. A number given to the box that has
-// more whole digits than the mask (one stored before) stays editable digit by digit: the box
-// takes as many whole digits as that number has.
+// they step over the point rather than join the decimals to the whole part, and deleting or
+// typing over a selection that holds the point with decimals after it removes the selected
+// digits and keeps the point. A key or a paste the mask cannot take changes nothing, with the
+// system's beep. A paste first drops the blanks, tabs and line breaks around the number and the
+// blanks or no-break spaces between its groups of three digits, and takes a comma as the point
+// ("15 234,00" is 15234.00). As in every edit box, Shift+Delete cuts, Shift+Insert pastes and
+// Ctrl+Z undoes the box's last change, and a second Ctrl+Z takes the undo back. A
+// number given to the box that has more whole digits than the mask (one stored before) stays
+// editable digit by digit: the box takes as many whole digits as that number has.
 #pragma once
+#include <optional>
+#include <string>
+
 #include "kit/control.h"
 #include "rt/decimal.h"
 
@@ -50,12 +58,19 @@ class NumericBox : public Control {
   void type_digit(char digit);
   void type_point();
   void erase(bool backward);
+  void undo();
   void take_width_of(std::string_view shown);
   void reformat();
 
   NumericBoxSpec spec_;
   int int_digits_ = 0, decimals_ = 0;
   int whole_cap_ = 0;  // whole digits the box takes: the mask's, or those of a wider number given
+  // What the box showed before its last change, and the selection it had: Ctrl+Z puts it back.
+  struct Shown {
+    std::string text;
+    std::size_t from = 0, to = 0;
+  };
+  std::optional<Shown> undo_;
 };
 
 }  // namespace kit

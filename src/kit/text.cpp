@@ -28,7 +28,51 @@ std::wstring clipboard_wide(HWND owner) {
   return text;
 }
 
-LRESULT CALLBACK code_page_guard(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+// Characters the box has room for: its limit less what it holds outside the selection.
+std::size_t room_left(HWND h) {
+  const auto limit = static_cast<std::size_t>(SendMessageW(h, EM_GETLIMITTEXT, 0, 0));
+  DWORD from = 0, to = 0;
+  SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const auto held = static_cast<std::size_t>(GetWindowTextLengthW(h)) - (to > from ? to - from : from - to);
+  return limit > held ? limit - held : 0;
+}
+
+bool several_lines(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & ES_MULTILINE) != 0; }
+
+// How many characters a typed character puts into the box.
+std::size_t typed_width(HWND h, wchar_t w) {
+  if (w >= 0x20 && w != 0x7F) return 1;
+  if (!several_lines(h)) return 0;  // a box of one line types no control character
+  return w == L'\r' || w == L'\n' ? 2 : w == L'\t' ? 1 : 0;  // a line break is CR LF
+}
+
+// Pastes the clipboard by the guard's rules (text.h).
+void paste(HWND h) {
+  std::wstring t = clipboard_unicode(h);
+  for (wchar_t ch : t) {
+    if (!in_code_page(ch)) {
+      beep();
+      return;
+    }
+  }
+  if (!several_lines(h)) {
+    const wchar_t* around = L" \t\r\n";
+    const std::size_t first = t.find_first_not_of(around);
+    t = first == std::wstring::npos ? std::wstring() : t.substr(first, t.find_last_not_of(around) - first + 1);
+    if (t.find_first_of(L"\r\n") != std::wstring::npos) {
+      beep();
+      return;
+    }
+  }
+  if (t.empty()) return;
+  if (t.size() > room_left(h)) {
+    beep();
+    return;
+  }
+  DefSubclassProc(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(t.c_str()));
+}
+
+LRESULT CALLBACK typed_text_guard(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
   switch (msg) {
     case WM_CHAR: {
       auto w = static_cast<wchar_t>(wp);
@@ -38,16 +82,25 @@ LRESULT CALLBACK code_page_guard(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
         beep();
         return 0;
       }
-      break;
-    }
-    case WM_PASTE:
-      if (!clipboard_in_code_page(h)) {
+      const std::size_t width = typed_width(h, w);
+      if (width > 0 && room_left(h) < width) {
         beep();
         return 0;
       }
       break;
+    }
+    case WM_KEYDOWN:
+      // The edit control pastes Shift+Insert on its own, past WM_PASTE.
+      if (wp == VK_INSERT && shift_only()) {
+        SendMessageW(h, WM_PASTE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_PASTE:
+      paste(h);
+      return 0;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(h, code_page_guard, id);
+      RemoveWindowSubclass(h, typed_text_guard, id);
       break;
     default:
       break;
@@ -70,22 +123,14 @@ bool clipboard_in_code_page(void* owner) {
   return true;
 }
 
-void guard_code_page(void* edit) {
-  SetWindowSubclass(static_cast<HWND>(edit), code_page_guard, 0x1251, 0);
+std::wstring clipboard_unicode(void* owner) { return clipboard_wide(static_cast<HWND>(owner)); }
+
+bool shift_only() { return (GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000); }
+
+void guard_typed_text(void* edit) {
+  SetWindowSubclass(static_cast<HWND>(edit), typed_text_guard, 0x1251, 0);
 }
 
-std::string clipboard_text(void* owner) {
-  std::string text;
-  if (OpenClipboard(static_cast<HWND>(owner))) {
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-      if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-        text = narrow(p);
-        GlobalUnlock(data);
-      }
-    }
-    CloseClipboard();
-  }
-  return text;
-}
+std::string clipboard_text(void* owner) { return narrow(clipboard_wide(static_cast<HWND>(owner))); }
 
 }  // namespace kit

@@ -16,7 +16,7 @@ void TextBox::create() {
   HWND h = create_child(L"EDIT", rt::rtrim(spec_.text), style, spec_.border ? WS_EX_CLIENTEDGE : 0, spec_.x, spec_.y, spec_.width,
                         spec_.height);
   SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.limit), 0);
-  guard_code_page(h);
+  guard_typed_text(h);
 }
 
 void TextBox::focus_and_select() {

@@ -1,7 +1,8 @@
 // A one-line text box: the text exactly as typed (trailing blanks included), at most `limit`
-// characters typed, only characters that code page 1251 holds; optionally a password box that
-// shows every character as a dot, and optionally without a border. It starts with its text
-// without trailing blanks.
+// characters, only characters that code page 1251 holds (what it cannot hold whole is refused
+// with the beep, a paste without the blanks around it: guard_typed_text, text.h); optionally a
+// password box that shows every character as a dot, and optionally without a border. It starts
+// with its text without trailing blanks.
 #pragma once
 #include <functional>
 

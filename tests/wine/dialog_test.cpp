@@ -1220,6 +1220,22 @@ TEST_F(DialogTest, PastedTextGoesThroughTheMaskAsIfTyped) {
     SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
     SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
     EXPECT_EQ(box.text(), "КВ.03.2026");
+    // Shift+Insert and Shift+Delete go through the mask as well (the edit control alone would
+    // paste and cut past it).
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_SHIFT] = 0x80;
+    SetKeyboardState(state);
+    harness::set_clipboard(box.hwnd(), kit::wide("07"));
+    SendMessageW(box.hwnd(), EM_SETSEL, 3, 3);
+    SendMessageW(box.hwnd(), WM_KEYDOWN, VK_INSERT, 1);
+    EXPECT_EQ(box.text(), "КВ.07.2026");
+    SendMessageW(box.hwnd(), EM_SETSEL, 0, 5);
+    SendMessageW(box.hwnd(), WM_KEYDOWN, VK_DELETE, 1);
+    state[VK_SHIFT] = 0;
+    SetKeyboardState(state);
+    EXPECT_EQ(box.text(), "  .  .2026");
+    EXPECT_EQ(kit::clipboard_text(box.hwnd()), "КВ.07");
   });
   with_control<kit::NumericBox>(kit::NumericBoxSpec{.name = "txtSum", .mask = "99999999.99"},
                                 [](kit::NumericBox& box) {

@@ -52,11 +52,11 @@ void post_key(UINT vk) {
   PostMessageW(f, WM_KEYUP, vk, 0xC0000001);
 }
 
-void hold_shift(bool down) {
+void hold(UINT vk, UINT left, bool down) {
   BYTE state[256];
   GetKeyboardState(state);
-  state[VK_SHIFT] = down ? 0x80 : 0;
-  state[VK_LSHIFT] = down ? 0x80 : 0;
+  state[vk] = down ? 0x80 : 0;
+  state[left] = down ? 0x80 : 0;
   SetKeyboardState(state);
 }
 
@@ -70,23 +70,29 @@ std::vector<kit::script::WindowStep> keys(std::string_view typed) {
       std::size_t end = typed.find('}', i);
       std::string name(typed.substr(i + 1, end - i - 1));
       i = end + 1;
-      if (name == "S-Tab") {
-        steps.push_back([](kit::Window&) {
-          hold_shift(true);
-          post_key(VK_TAB);
-        });
-        steps.push_back([](kit::Window&) { hold_shift(false); });
-        continue;
-      }
-      if (name == "BS" || name == "Paste") {
-        const wchar_t ch = name == "BS" ? L'\b' : 0x16;
+      if (name == "BS" || name == "Paste" || name == "Undo") {
+        const wchar_t ch = name == "BS" ? L'\b' : name == "Paste" ? 0x16 : 0x1A;
         steps.push_back([ch](kit::Window&) { PostMessageW(GetFocus(), WM_CHAR, ch, 1); });
         continue;
       }
-      UINT vk = name == "Enter" ? VK_RETURN : name == "Tab" ? VK_TAB : name == "Del" ? VK_DELETE
-              : name == "Home"  ? VK_HOME   : name == "End" ? VK_END : 0;
+      // "S-" holds Shift, "C-" Ctrl.
+      const UINT held = name.starts_with("S-") ? VK_SHIFT : name.starts_with("C-") ? VK_CONTROL : 0;
+      const UINT held_left = held == VK_SHIFT ? VK_LSHIFT : VK_LCONTROL;
+      if (held) name.erase(0, 2);
+      UINT vk = name == "Enter" ? VK_RETURN : name == "Tab"  ? VK_TAB  : name == "Del"   ? VK_DELETE
+              : name == "Home"  ? VK_HOME   : name == "End"  ? VK_END  : name == "Left"  ? VK_LEFT
+              : name == "Right" ? VK_RIGHT  : name == "Ins"  ? VK_INSERT
+              : name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z' ? static_cast<UINT>(name[0]) : 0;
       EXPECT_NE(vk, 0u) << "no key " << name;
-      steps.push_back([vk](kit::Window&) { post_key(vk); });
+      if (held) {
+        steps.push_back([vk, held, held_left](kit::Window&) {
+          hold(held, held_left, true);
+          post_key(vk);
+        });
+        steps.push_back([held, held_left](kit::Window&) { hold(held, held_left, false); });
+      } else {
+        steps.push_back([vk](kit::Window&) { post_key(vk); });
+      }
       continue;
     }
     std::size_t end = std::min(typed.find('{', i), typed.size());

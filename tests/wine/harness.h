@@ -28,7 +28,9 @@ class KitTest : public ::testing::Test {
 // Keys as the user presses them, as steps for kit::script::sequence: each goes through the
 // window's message loop (and so through the kit's handling of Enter and Tab) to the control that
 // has the focus when its turn comes. Text (Windows-1251) is typed as WM_CHAR; "{Enter}", "{Tab}",
-// "{S-Tab}" (with Shift held), "{BS}", "{Del}", "{Home}", "{End}" are keys, "{Paste}" is Ctrl+V.
+// "{BS}", "{Del}", "{Ins}", "{Home}", "{End}", "{Left}", "{Right}" are keys, "{S-Tab}", "{S-Left}",
+// "{S-Del}"... the same with Shift held, "{C-End}", "{C-A}"... with Ctrl held; "{Paste}" is Ctrl+V
+// and "{Undo}" Ctrl+Z, as their characters.
 // What a key causes has been handled when the step after the last one runs.
 std::vector<kit::script::WindowStep> keys(std::string_view typed);
 // Characters of any kind (UTF-16), typed the same way.

@@ -1506,19 +1506,28 @@ TEST_F(OrderTest, CharactersCodePage1251CannotHoldAreRefusedTypedOrPastedAndTheR
 }
 
 TEST_F(OrderTest, ANumberOfTabsIsNoNumberBecauseItWouldBeStoredEmpty) {
+  // A paste drops the tabs around what it brings, so a number of tabs comes only from the table.
+  edit_table("regpay.dbf", [](dbf::Table& t) {
+    t.go_to(1);
+    t.put("N_POR", "\t \t");
+  });
   std::vector<std::string> said;
-  const auto paste_number = [](kit::Window& w, const std::wstring& text) {
-    auto& n = w.control("txtNPor");
-    n.focus_and_select();
-    harness::set_clipboard(n.hwnd(), text);
-    PostMessageW(n.hwnd(), WM_CHAR, 0x16, 1);  // Ctrl+V
-    kit::script::post(w, [](kit::Window& w) { press(w.control("cmdSave")); });
-  };
-  when_active("WinPlt", [&](kit::Window& w) { paste_number(w, L"\t"); });
+  harness::Beeps beeps;
+  when_active("WinPlt", [&](kit::Window& w) {
+    EXPECT_EQ(w.control("txtNPor").text(), "\t \t");
+    press(w.control("cmdSave"));
+  });
   answer_box(said);
   when_active("WinPlt", [&](kit::Window& w) {
-    EXPECT_EQ(w.control("txtNPor").text(), "\t") << "the window keeps what was typed";
-    paste_number(w, L"\t \t");
+    auto& n = w.control("txtNPor");
+    n.focus_and_select();
+    harness::set_clipboard(n.hwnd(), L"\t");
+    kit::script::sequence(w, harness::steps({keys("{Paste}"), {[&](kit::Window& w) {
+                                               EXPECT_EQ(w.control("txtNPor").text(), "\t \t")
+                                                   << "a paste of nothing but a tab pastes nothing";
+                                               EXPECT_EQ(beeps.count(), 0);
+                                               press(w.control("cmdSave"));
+                                             }}}));
   });
   answer_box(said);
   when_active("WinPlt", [&](kit::Window& w) {
@@ -1534,4 +1543,194 @@ TEST_F(OrderTest, ANumberOfTabsIsNoNumberBecauseItWouldBeStoredEmpty) {
   EXPECT_EQ(rt::rtrim(r["N_POR"]), "8") << "stored without the leading tabs and blanks";
   keep_table(regpay(), "number-of-tabs");
   write_expectations("number-of-tabs", 1, {{"N_POR", "8"}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nothing typed or pasted is cut or joined without a sign: a box at its field's width refuses
+// what it cannot hold whole, with the beep; the sum box keeps its point; a sum pasted as a bank
+// statement writes it is read as its number.
+
+TEST_F(OrderTest, ABoxAtItsFieldsWidthRefusesWhatItCannotHoldWholeWithTheBeep) {
+  // The number holds 10 characters (N_POR), the code 25 (KOD_), the purpose 210 (NAZNACH_).
+  const std::wstring purpose = L"Оплата по счету № 5\r\nВ том числе НДС 20% - 8026-75\r\n";
+  const std::size_t room = 210 - purpose.size();
+  const std::wstring tail = L"\r\n" + std::wstring(room - 2, L'я');
+  struct Case {
+    const char* box;
+    const char* how;  // "type"; "paste": Ctrl+V; "S-Ins": Shift+Insert
+    bool over_all;    // over the whole text selected; else at the end of the text
+    std::wstring text;
+    std::wstring holds;
+    int beeps;
+  };
+  const std::vector<Case> cases = {
+      {"txtNPor", "type", true, L"2026-12-0001", L"2026-12-00", 2},
+      {"txtNPor", "paste", true, L" 2026-12-01\r\n", L"2026-12-01", 0},  // the blanks around dropped
+      {"txtNPor", "paste", true, L"2026-12-0002", L"2026-12-01", 1},     // too long: refused whole
+      {"txtNPor", "S-Ins", true, L"\t2026-12-0002 ", L"2026-12-01", 1},
+      {"txtNPor", "paste", true, L"12\r\n34", L"2026-12-01", 1},  // a line break inside: no line for it
+      {"txtNPor", "paste", false, L"7", L"2026-12-01", 1},        // no room left
+      {"txtNPor", "type", false, L"7", L"2026-12-01", 1},
+      {"txtNPor", "S-Ins", true, L" 12-7 ", L"12-7", 0},
+      {"txtKod", "paste", false, L"  КОД 1\t2 \r\n", L"КОД 1\t2", 0},  // a tab inside stays
+      {"editCom", "paste", false, purpose, purpose, 0},                 // the line breaks kept
+      {"editCom", "paste", false, tail + L"я", purpose, 1},              // one character too many
+      {"editCom", "S-Ins", false, tail, purpose + tail, 0},              // exactly what it holds
+      {"editCom", "type", false, L"ю\r", purpose + tail, 2},
+  };
+  harness::Beeps beeps;
+  when_active("WinPlt", [&](kit::Window& w) {
+    std::vector<std::vector<kit::script::WindowStep>> parts;
+    for (const Case& c : cases) {
+      auto before = std::make_shared<int>(0);
+      parts.push_back({[c, before, &beeps](kit::Window& w) {
+        *before = beeps.count();
+        auto& box = w.control(c.box);
+        if (c.over_all) {
+          box.focus_and_select();
+        } else {
+          box.set_focus();
+          const int end = GetWindowTextLengthW(box.hwnd());
+          SendMessageW(box.hwnd(), EM_SETSEL, static_cast<WPARAM>(end), end);
+        }
+        if (std::string(c.how) != "type") harness::set_clipboard(box.hwnd(), c.text);
+      }});
+      const std::string how = c.how;
+      parts.push_back(how == "type" ? std::vector<kit::script::WindowStep>{harness::typing(c.text)}
+                      : how == "paste" ? keys("{Paste}")
+                                       : keys("{S-Ins}"));
+      parts.push_back({[c, before, &beeps](kit::Window& w) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.how + " " + harness::utf8(kit::narrow(c.text)));
+        EXPECT_EQ(harness::utf8(w.control(c.box).text()), harness::utf8(kit::narrow(c.holds)));
+        EXPECT_EQ(beeps.count() - *before, c.beeps);
+      }});
+    }
+    parts.push_back({[](kit::Window& w) {
+      harness::screenshot(w.hwnd(), "order-boxes-at-their-width");
+      pick(w, "PAYER", 1);
+      pick(w, "RECIP", 2);
+      w.control("txtSPor").set_value(Decimal::kopecks(100));
+      press(w.control("cmdSave"));
+    }});
+    kit::script::sequence(w, harness::steps(std::move(parts)));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
+  Record r = read_record(regpay(), 7);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"N_POR", "12-7"}, {"KOD_", "КОД 1\t2"}, {"NAZNACH_", kit::narrow(purpose + tail)}};
+  for (const auto& [field, value] : expected) EXPECT_EQ(rt::rtrim(r[field]), value) << field;
+  keep_table(regpay(), "boxes-at-their-width");
+  write_expectations("boxes-at-their-width", 7, expected);
+}
+
+namespace {
+
+// One edit of an opened order's sum: the keys after a click into the box (which selects the
+// whole sum), an optional clipboard text, what the box then shows, the beeps and the sum stored.
+struct SumEdit {
+  const char* keys;
+  std::wstring clipboard;
+  const char* shows;
+  int beeps;
+  const char* stored;
+  const char* clipboard_after = nullptr;  // what a cut leaves on the clipboard
+};
+
+}  // namespace
+
+class SumEditTest : public OrderTest {
+ protected:
+  // Opens order i + 1 for edit i, each with the sum 48160.50, and saves what the box then holds.
+  void run_edits(const std::vector<SumEdit>& edits) {
+    orders = static_cast<int>(edits.size());
+    OrderTest::SetUp();
+    edit_table("regpay.dbf", [&](dbf::Table& t) {
+      for (std::uint32_t i = 1; i <= edits.size(); ++i) {
+        t.go_to(i);
+        t.put("S_POR", *Decimal::parse("48160.50"));
+      }
+    });
+    harness::Beeps beeps;
+    for (const SumEdit& e : edits) {
+      when_active("WinPlt", [&e, &beeps](kit::Window& w) {
+        const int before = beeps.count();
+        auto& sum = w.control("txtSPor");
+        EXPECT_EQ(sum.text(), "48160.50");
+        if (!e.clipboard.empty()) harness::set_clipboard(sum.hwnd(), e.clipboard);
+        kit::script::sequence(
+            w, harness::steps({{[](kit::Window& w) { harness::click(w.control("txtSPor").hwnd(), 8, 12); }},
+                               keys(e.keys),
+                               {[&e, before, &beeps](kit::Window& w) {
+                                 SCOPED_TRACE(std::string(e.keys) + " " + harness::utf8(kit::narrow(e.clipboard)));
+                                 EXPECT_EQ(w.control("txtSPor").text(), e.shows);
+                                 EXPECT_EQ(beeps.count() - before, e.beeps);
+                                 if (e.clipboard_after) {
+                                   EXPECT_EQ(kit::clipboard_text(w.hwnd()), e.clipboard_after);
+                                 }
+                                 press(w.control("cmdSave"));
+                               }}}));
+      });
+    }
+    std::vector<kit::script::WindowStep> main_steps;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      main_steps.push_back([i](kit::Window& w) {
+        auto& brw = register_of(w);
+        brw.set_focus();
+        if (i > 0) key(brw.hwnd(), VK_DOWN);
+        kit::script::post(w, [i](kit::Window& w) {
+          EXPECT_EQ(dbf::workspace().get("PLT").recno(), i + 1);
+          kit::script::choose_menu(w, "Men22");
+        });
+      });
+    }
+    main_steps.push_back([](kit::Window&) {});
+    run_main(main_steps);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      const SumEdit& e = edits[i];
+      SCOPED_TRACE(std::string(e.keys) + " " + harness::utf8(kit::narrow(e.clipboard)));
+      const auto recno = static_cast<std::uint32_t>(i + 1);
+      EXPECT_EQ(read_record(regpay(), recno)["S_POR"], e.stored);
+      const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                               std::to_string(i);
+      keep_table(regpay(), name);
+      write_expectations(name, recno, {{"S_POR", e.stored}});
+    }
+  }
+  void SetUp() override {}  // run_edits sets up, once it knows how many orders it needs
+};
+
+TEST_F(SumEditTest, ASelectionOverThePointLosesItsDigitsAndKeepsThePointAndCutPasteAndUndoWork) {
+  // "{End}{Left}{Left}{S-Left}{S-Left}" selects "0." of 48160.50.
+  run_edits({
+      {"{End}{Left}{Left}{S-Left}{S-Left}{Del}", L"", "4816.50", 0, "4816.50"},
+      {"{End}{Left}{Left}{S-Left}{S-Left}{BS}", L"", "4816.50", 0, "4816.50"},
+      {"{End}{Left}{Left}{S-Left}{S-Left}7", L"", "48167.50", 0, "48167.50"},
+      {"{End}{Left}{Left}{Left}{S-Right}{S-Right}{Del}", L"", "48160.0", 0, "48160.00"},  // ".5"
+      {"{End}{S-Left}{S-Left}{S-Left}{S-Left}{Del}", L"", "4816", 0, "4816.00"},  // "0.50": no decimals after
+      {"{End}{Left}{Left}{S-Left}{S-Left}{S-Del}", L"", "4816.50", 0, "4816.50", "0."},  // cut
+      {"{S-Ins}", L"1 000,25", "1000.25", 0, "1000.25"},
+      {"{End}{Left}{Left}{S-Left}{S-Left}{Del}{Undo}", L"", "48160.50", 0, "48160.50"},
+      {"{End}{Left}{Left}{S-Left}{S-Left}{Del}{Undo}{Undo}", L"", "4816.50", 0, "4816.50"},  // undone twice
+      {"5{Undo}", L"", "48160.50", 0, "48160.50"},
+      {"{Undo}", L"", "48160.50", 0, "48160.50"},  // nothing to undo
+      {"{S-Ins}", L"12 34", "48160.50", 1, "48160.50"},  // no number: refused whole
+  });
+}
+
+TEST_F(SumEditTest, ASumPastedAsAStatementOrASpreadsheetWritesItIsReadAsItsNumber) {
+  run_edits({
+      {"{Paste}", L"15 234,00", "15234.00", 0, "15234.00"},
+      {"{Paste}", L"15\u00A0234,00", "15234.00", 0, "15234.00"},  // a no-break space
+      {"{Paste}", L"1\u202F234,5", "1234.5", 0, "1234.50"},       // a narrow no-break space
+      {"{Paste}", L"48160.50\r\n", "48160.50", 0, "48160.50"},
+      {"{Paste}", L" \t1 234 567.8 \r\n", "1234567.8", 0, "1234567.80"},
+      {"{Paste}", L"12 34", "48160.50", 1, "48160.50"},        // blanks that part no groups of three
+      {"{Paste}", L"1 2345,00", "48160.50", 1, "48160.50"},
+      {"{Paste}", L"1,234.50", "48160.50", 1, "48160.50"},     // two points
+      {"{Paste}", L"15 234,005", "48160.50", 1, "48160.50"},  // three decimals: beyond the mask
+      {"{Paste}", L"123 456 789", "48160.50", 1, "48160.50"}, // nine whole digits: beyond the mask
+      {"{Paste}", L"-5", "48160.50", 1, "48160.50"},
+      {"{Paste}", L"15 234 руб.", "48160.50", 1, "48160.50"},
+      {"{Paste}", L" \r\n", "48160.50", 1, "48160.50"},
+  });
 }

@@ -1156,7 +1156,11 @@ void leave_record(const std::string& file, const std::string& name, std::uint32_
   CreateDirectoryA(dir.c_str(), nullptr);
   ASSERT_TRUE(CopyFileW(kit::wide(file).c_str(), kit::wide(dir + "/" + name + ".dbf").c_str(), FALSE));
   std::string text = "RECNO\t" + std::to_string(recno) + "\n";
-  for (const auto& [f, v] : fields) text += f + "\t" + harness::utf8(v) + "\n";
+  for (const auto& [f, v] : fields) {
+    std::string escaped;  // line breaks and backslashes as check_orders.py reads them
+    for (char c : v) escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\\' ? "\\\\" : std::string(1, c);
+    text += f + "\t" + harness::utf8(escaped) + "\n";
+  }
   FILE* out = std::fopen((dir + "/" + name + ".expected").c_str(), "wb");
   ASSERT_NE(out, nullptr);
   std::fwrite(text.data(), 1, text.size(), out);
@@ -1415,4 +1419,95 @@ TEST_F(BooksTest, WithoutTheBankDirectoryTheEditorSaysSoAndKeepsWhatWasTyped) {
   EXPECT_EQ(rt::rtrim(name), "Без банка");
   EXPECT_EQ(rt::rtrim(bank), "набран вручную");
   leave_record(PATHDATA + "payer.dbf", "no-bank-directory", 5, {{"NAME_S", "Без банка"}, {"BANK_", "набран вручную"}});
+}
+
+TEST_F(BooksTest, EditorBoxesAtTheirFieldsWidthRefuseWhatTheyCannotHoldWholeAndAPastedAccountKeepsItsDigits) {
+  // The payer's account (a text box of 20, SCH_ORG) pasted as text copied from a letter, with a
+  // blank before it; the bank name (a text box with a button, 100, BANK_); the template's text
+  // (an edit box of several lines, 210, NZN_1).
+  struct Case {
+    const char* row;
+    std::string keys;  // after a click into the row
+    std::wstring clipboard;
+    std::wstring holds;
+    int beeps;
+  };
+  const std::wstring bank = L"ПАО Сбербанк";
+  const std::wstring bank_full = bank + std::wstring(100 - bank.size(), L'Б');
+  const std::vector<Case> org_cases = {
+      {"Control_06", "{C-A}{Paste}", L" 40702810170539972255", L"40702810170539972255", 0},
+      {"Control_06", "{End}1", L"", L"40702810170539972255", 1},
+      {"Control_06", "{C-A}{Paste}", L"407028101705399722551", L"40702810170539972255", 1},
+      {"Control_07", "{C-A}{S-Ins}", L"\t" + bank + L" \r\n", bank, 0},
+      // The blank dropped, still one character too many.
+      {"Control_07", "{End}{Paste}", L" " + std::wstring(101 - bank.size(), L'Б'), bank, 1},
+      {"Control_07", "{End}" + kit::narrow(std::wstring(101 - bank.size(), L'Б')), L"", bank_full, 1},
+  };
+  const std::wstring purpose = L"Оплата по счету № ___\r\nВ том числе НДС";
+  const std::wstring rest = L"\r\n" + std::wstring(210 - purpose.size() - 2, L'ж');
+  const std::vector<Case> shn_cases = {
+      {"Control_02", "{Paste}", purpose, purpose, 0},  // the line break inside kept
+      {"Control_02", "{C-End}{Paste}", rest + L"ж", purpose, 1},
+      {"Control_02", "{C-End}{S-Ins}", rest, purpose + rest, 0},
+      {"Control_02", "{C-End}ж", L"", purpose + rest, 1},
+  };
+  harness::Beeps beeps;
+  const auto drive = [&beeps](kit::Window& dlg, const std::vector<Case>& cases) {
+    std::vector<std::vector<kit::script::WindowStep>> parts;
+    for (const Case& c : cases) {
+      auto before = std::make_shared<int>(0);
+      parts.push_back({[&c, before, &beeps](kit::Window& d) {
+        *before = beeps.count();
+        if (!c.clipboard.empty()) harness::set_clipboard(d.hwnd(), c.clipboard);
+        harness::click(d.control(c.row).hwnd(), 6, 10);
+      }});
+      parts.push_back(keys(c.keys));
+      parts.push_back({[&c, before, &beeps](kit::Window& d) {
+        SCOPED_TRACE(std::string(c.row) + " " + harness::utf8(c.keys) + " " + harness::utf8(kit::narrow(c.clipboard)));
+        if (std::string(c.row) == "Control_07" && c.beeps == 0) harness::screenshot(d.hwnd(), "refbooks-editor-pasted");
+        EXPECT_EQ(harness::utf8(d.control(c.row).text()), harness::utf8(kit::narrow(c.holds)));
+        EXPECT_EQ(beeps.count() - *before, c.beeps);
+      }});
+    }
+    parts.push_back({[](kit::Window& d) { press(d, "BUTTON_1"); }});
+    kit::script::sequence(dlg, harness::steps(std::move(parts)));
+  };
+  when_active("WinOrg", [](kit::Window& w) {
+    highlight(w.get<kit::Browse>("Brw_1"), 2);
+    EXPECT_EQ(w.get<kit::Browse>("Brw_1").cell(2, 1), "АО Северный завод");
+    tool(w, "Button_2");
+  });
+  when_active("WinInPut", [&](kit::Window& dlg) { drive(dlg, org_cases); });
+  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
+  run([] { PAYERBROWSE(); });
+
+  std::uint32_t added = 0;
+  when_active("WinKBKSHN", [](kit::Window& w) { tool(w, "Button_1"); });
+  when_active("WinInPut", [&](kit::Window& dlg) {
+    type(dlg.control("Control_01"), "Вставленный");
+    drive(dlg, shn_cases);
+  });
+  when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
+  run([&] {
+    added = table("SHN").count() + 1;
+    SHNBROWSE();
+  });
+
+  std::string account, bank_name, text;
+  {
+    dbf::Workspace ws;
+    dbf::Table& p = ws.open(PATHDATA + "payer", "P", dbf::Access::ReadOnly);
+    p.go_to(2);
+    account = p.get_text("SCH_ORG");
+    bank_name = rt::rtrim(p.get_text("BANK_"));
+    dbf::Table& t = ws.open(PATHDATA + "shn", "S", dbf::Access::ReadOnly);
+    t.go_to(added);
+    text = rt::rtrim(t.get_text("NZN_1"));
+  }
+  EXPECT_EQ(account, "40702810170539972255") << "all twenty digits";
+  EXPECT_EQ(harness::utf8(bank_name), harness::utf8(kit::narrow(bank_full)));
+  EXPECT_EQ(harness::utf8(text), harness::utf8(kit::narrow(purpose + rest)));
+  leave_record(PATHDATA + "payer.dbf", "account-pasted", 2,
+               {{"SCH_ORG", "40702810170539972255"}, {"BANK_", kit::narrow(bank_full)}});
+  leave_record(PATHDATA + "shn.dbf", "template-pasted", added, {{"NZN_1", kit::narrow(purpose + rest)}});
 }
