@@ -164,16 +164,7 @@ LRESULT CALLBACK MaskEdit::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
       return 0;
     }
     case WM_KEYDOWN:
-      // Shift+Insert pastes and Shift+Delete cuts through the mask, as Ctrl+V and Ctrl+X do (the
-      // edit control would take them past it).
-      if (wp == VK_INSERT && shift_only()) {
-        SendMessageW(h, WM_PASTE, 0, 0);
-        return 0;
-      }
-      if (wp == VK_DELETE && shift_only()) {
-        SendMessageW(h, WM_CUT, 0, 0);
-        return 0;
-      }
+      if (clipboard_key(h, static_cast<unsigned>(wp))) return 0;  // through the mask, as Ctrl+V and Ctrl+X
       if (wp == VK_DELETE) {
         int from = 0, to = 0;
         self->selection(from, to);

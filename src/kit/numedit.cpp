@@ -243,15 +243,7 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
       return 0;
     }
     case WM_KEYDOWN:
-      // Shift+Delete cuts and Shift+Insert pastes, through the box's own rules.
-      if (wp == VK_DELETE && shift_only()) {
-        SendMessageW(h, WM_CUT, 0, 0);
-        return 0;
-      }
-      if (wp == VK_INSERT && shift_only()) {
-        SendMessageW(h, WM_PASTE, 0, 0);
-        return 0;
-      }
+      if (clipboard_key(h, static_cast<unsigned>(wp))) return 0;  // by the box's own rules
       if (wp == VK_DELETE) {
         self->erase(false);
         return 0;

@@ -90,11 +90,7 @@ LRESULT CALLBACK typed_text_guard(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_P
       break;
     }
     case WM_KEYDOWN:
-      // The edit control pastes Shift+Insert on its own, past WM_PASTE.
-      if (wp == VK_INSERT && shift_only()) {
-        SendMessageW(h, WM_PASTE, 0, 0);
-        return 0;
-      }
+      if (wp == VK_INSERT && clipboard_key(h, VK_INSERT)) return 0;
       break;
     case WM_PASTE:
       paste(h);
@@ -125,7 +121,12 @@ bool clipboard_in_code_page(void* owner) {
 
 std::wstring clipboard_unicode(void* owner) { return clipboard_wide(static_cast<HWND>(owner)); }
 
-bool shift_only() { return (GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000); }
+bool clipboard_key(void* edit, unsigned vk) {
+  if ((vk != VK_INSERT && vk != VK_DELETE) || !(GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_CONTROL) & 0x8000))
+    return false;
+  SendMessageW(static_cast<HWND>(edit), vk == VK_INSERT ? WM_PASTE : WM_CUT, 0, 0);
+  return true;
+}
 
 void guard_typed_text(void* edit) {
   SetWindowSubclass(static_cast<HWND>(edit), typed_text_guard, 0x1251, 0);

@@ -18,8 +18,10 @@ std::wstring clipboard_unicode(void* owner);
 bool in_code_page(wchar_t ch);
 // Whether every character of the clipboard's text is one that code page 1251 holds.
 bool clipboard_in_code_page(void* owner);
-// Whether a key message comes with Shift held and Ctrl not.
-bool shift_only();
+// Shift+Insert and Shift+Delete as the edit box's paste and cut messages, so that they go through
+// the box's own rules (the edit control alone would paste and cut past them). True when the key
+// pressed was one of them.
+bool clipboard_key(void* edit, unsigned virtual_key);
 
 // Makes an edit control take only what it can hold whole, so that nothing typed or pasted is cut
 // behind the user's back. Refused with the system's beep, the box left as it was:
