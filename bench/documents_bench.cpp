@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "dbf/dbf.h"
 #include "documents/speeling.h"
@@ -99,6 +100,45 @@ void BM_CheckIrregularTemplate(benchmark::State& state, Irregular kind) {
   state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
+// A template whose second run of spans climbs the rules: a stray "]", one span holding a long text
+// (half the template), then a run of short spans ("[NOMER1]", "[NOMER2]", ...) and the same run
+// again. Each span of the second run joins the text that the spans before it left, one rule
+// higher each time, so the joined text grows with the run while every step adds a few bytes.
+//   climbing: the second run in the order of the first;
+//   opened:   the same with a "[" of text before each span of the second run (and as many stray
+//             "]" at the front), so that the joined text is full of "[";
+//   falling:  the second run in the reverse order, every span one rule lower than the last;
+//   split:    the spans split by an editor's groups ("{[NO}{\f2 MER7]}"), in the first order.
+enum class Climbing { Climbing, Opened, Falling, Split };
+std::string climbing_text(std::size_t bytes, Climbing kind) {
+  std::vector<std::string> spans;
+  for (std::size_t k = 1, run = 0; run < bytes / 4; ++k) {
+    const std::string n = std::to_string(k);
+    spans.push_back(kind == Climbing::Split ? "\\cell {[NO}{\\f2 MER" + n + "]}" : "\\cell [NOMER" + n + "]");
+    run += spans.back().size();
+  }
+  std::string t = "{\\rtf1\\ansi ";
+  if (kind == Climbing::Opened) t += std::string(spans.size(), ']');
+  t += "] {\\b [";
+  while (t.size() < bytes / 2) t += "\\par long text of the first span, with no bracket in it. ";
+  t += "NOMER]}\n";
+  for (const std::string& s : spans) t += s;
+  t += "\\row\n";
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (kind == Climbing::Opened) t += " [";
+    t += spans[kind == Climbing::Falling ? spans.size() - 1 - i : i];
+  }
+  return t + "\\row\n [}";
+}
+
+void BM_CheckClimbingTemplate(benchmark::State& state, Climbing kind) {
+  no_boxes();
+  const std::string text = climbing_text(static_cast<std::size_t>(state.range(0)) * 1000, kind);
+  for (auto _ : state) benchmark::DoNotOptimize(CREATEBLANK(text));
+  state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, regular, Irregular::Regular)
     ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, distinct, Irregular::Distinct)
@@ -106,6 +146,15 @@ BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, distinct, Irregular::Distinct)
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, repeated, Irregular::Repeated)
     ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, nested, Irregular::Nested)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+BENCHMARK_CAPTURE(BM_CheckClimbingTemplate, climbing, Climbing::Climbing)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckClimbingTemplate, opened, Climbing::Opened)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckClimbingTemplate, falling, Climbing::Falling)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckClimbingTemplate, split, Climbing::Split)
     ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // One order with its two parties, in tables of a temporary folder.
