@@ -1,8 +1,8 @@
 // The amount in words, the template check and the filling of a template. The check and the filling
 // run over register-sized texts of 1x, 4x and 16x: both must grow linearly with the text. The
 // check also runs over templates of 250 KB, 2.5 MB and 25 MB whose bracket structure is
-// irregular (a stray "]" before the first "["), where it takes its general way: it must grow
-// linearly there too.
+// irregular (a stray "]" before the first "["), where it takes its general way, among them runs
+// of spans that repeat and climb the rules one by one: it must grow linearly there too.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
