@@ -34,6 +34,28 @@ std::string reference_check(std::string w, const std::vector<std::string>& tags,
   }
 }
 
+// The one-pass check against the repetition on one text, every question answered Yes: the same
+// result, and the same questions in the same order.
+::testing::AssertionResult agrees_with_repetition(const std::string& text,
+                                                  const std::vector<std::string>& tags) {
+  std::vector<std::string> expected_questions;
+  const std::string expected = reference_check(text, tags, expected_questions);
+  std::vector<std::string> expected_texts, asked;
+  for (const auto& n : expected_questions) expected_texts.push_back(question(n));
+  std::string checked;
+  {
+    ScriptedBoxes boxes(std::vector<bool>(expected_questions.size(), true));
+    checked = CLEARTAGRTF(text, tags);
+    for (const auto& b : boxes.shown()) asked.push_back(b.text);
+  }
+  if (checked != expected)
+    return ::testing::AssertionFailure() << text << "\n  gives " << checked << "\n  not   " << expected;
+  if (asked != expected_texts)
+    return ::testing::AssertionFailure() << text << "\n  asks " << asked.size() << " questions, not "
+                                         << expected_texts.size() << " or not in the same order";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(TemplateCheck, MalformedTemplatesGiveOneStopBox) {
@@ -137,15 +159,7 @@ TEST(TemplateCheck, OnePassAgreesWithTheRepetition) {
     }
     const auto opens = std::count(text.begin(), text.end(), '[');
     if (opens == 0 || opens != std::count(text.begin(), text.end(), ']')) continue;
-    std::vector<std::string> expected_questions;
-    const std::string expected = reference_check(text, tags, expected_questions);
-    ScriptedBoxes boxes(std::vector<bool>(expected_questions.size(), true));
-    EXPECT_EQ(CLEARTAGRTF(text, tags), expected) << text;
-    std::vector<std::string> asked;
-    for (const auto& b : boxes.shown()) asked.push_back(b.text);
-    std::vector<std::string> expected_texts;
-    for (const auto& n : expected_questions) expected_texts.push_back(question(n));
-    EXPECT_EQ(asked, expected_texts) << text;
+    EXPECT_TRUE(agrees_with_repetition(text, tags));
   }
 }
 
@@ -167,15 +181,7 @@ TEST(TemplateCheck, IrregularTemplatesAgreeWithTheRepetition) {
     if (opens > closes) text += std::string(static_cast<std::size_t>(opens - closes), ']');
     if (closes > opens) text = std::string(static_cast<std::size_t>(closes - opens), '[') + text;
     if (rng() % 2) text = "]" + text + "[";
-    std::vector<std::string> expected_questions;
-    const std::string expected = reference_check(text, tags, expected_questions);
-    ScriptedBoxes boxes(std::vector<bool>(expected_questions.size(), true));
-    ASSERT_EQ(CLEARTAGRTF(text, tags), expected) << text;
-    std::vector<std::string> asked;
-    for (const auto& b : boxes.shown()) asked.push_back(b.text);
-    std::vector<std::string> expected_texts;
-    for (const auto& n : expected_questions) expected_texts.push_back(question(n));
-    ASSERT_EQ(asked, expected_texts) << text;
+    ASSERT_TRUE(agrees_with_repetition(text, tags));
   }
 }
 
@@ -210,15 +216,7 @@ TEST(TemplateCheck, ClimbingRunsAgreeWithTheRepetition) {
     const auto closes = std::count(text.begin(), text.end(), ']');
     if (opens > closes) text = std::string(static_cast<std::size_t>(opens - closes), ']') + text;
     if (closes > opens) text += std::string(static_cast<std::size_t>(closes - opens), '[');
-    std::vector<std::string> expected_questions;
-    const std::string expected = reference_check(text, tags, expected_questions);
-    ScriptedBoxes boxes(std::vector<bool>(expected_questions.size(), true));
-    ASSERT_EQ(CLEARTAGRTF(text, tags), expected) << text;
-    std::vector<std::string> asked;
-    for (const auto& b : boxes.shown()) asked.push_back(b.text);
-    std::vector<std::string> expected_texts;
-    for (const auto& n : expected_questions) expected_texts.push_back(question(n));
-    ASSERT_EQ(asked, expected_texts) << text;
+    ASSERT_TRUE(agrees_with_repetition(text, tags));
   }
 }
 
