@@ -93,13 +93,20 @@ std::string irregular_text(std::size_t bytes, Irregular kind) {
   return t + (kind == Irregular::Regular ? "}" : " [}");
 }
 
-void BM_CheckIrregularTemplate(benchmark::State& state, Irregular kind) {
+// The check over a text of `state.range(0)` thousand bytes that `make` lays out.
+template <class Kind>
+void check_kilobytes(benchmark::State& state, std::string (*make)(std::size_t, Kind), Kind kind) {
   no_boxes();
-  const std::string text = irregular_text(static_cast<std::size_t>(state.range(0)) * 1000, kind);
+  const std::string text = make(static_cast<std::size_t>(state.range(0)) * 1000, kind);
   for (auto _ : state) benchmark::DoNotOptimize(CREATEBLANK(text));
   state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
+
+void BM_CheckIrregularTemplate(benchmark::State& state, Irregular kind) {
+  check_kilobytes(state, irregular_text, kind);
+}
+
 // A template whose second run of spans climbs the rules: a stray "]", one span holding a long text
 // (half the template), then a run of short spans ("[NOMER1]", "[NOMER2]", ...) and the same run
 // again. Each span of the second run joins the text that the spans before it left, one rule
@@ -132,11 +139,7 @@ std::string climbing_text(std::size_t bytes, Climbing kind) {
 }
 
 void BM_CheckClimbingTemplate(benchmark::State& state, Climbing kind) {
-  no_boxes();
-  const std::string text = climbing_text(static_cast<std::size_t>(state.range(0)) * 1000, kind);
-  for (auto _ : state) benchmark::DoNotOptimize(CREATEBLANK(text));
-  state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  check_kilobytes(state, climbing_text, kind);
 }
 
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, regular, Irregular::Regular)
