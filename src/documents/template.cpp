@@ -158,22 +158,19 @@ class Rope {
     }
     return true;
   }
-  // Drops its last n segments.
-  void drop_segments(std::size_t n) {
-    std::size_t bytes = 0;
-    for (; n > 0; --n) {
-      bytes += (*pool_)[last_].hash.length;
-      last_ = (*pool_)[last_].before;
-    }
+  // Drops its last n bytes, which begin with a "[" (so whole segments go).
+  void drop_tail(std::size_t n) {
+    for (std::size_t dropped = 0; dropped < n; last_ = (*pool_)[last_].before)
+      dropped += (*pool_)[last_].hash.length;
     if (last_ == 0) first_ = 0;
-    while (bytes > 0) {
+    while (n > 0) {
       std::string& b = parts_.back();
-      if (b.size() <= bytes) {
-        bytes -= b.size();
+      if (b.size() <= n) {
+        n -= b.size();
         parts_.pop_back();
       } else {
-        b.resize(b.size() - bytes);
-        bytes = 0;
+        b.resize(b.size() - n);
+        n = 0;
       }
     }
   }
@@ -278,16 +275,12 @@ std::string clear_general(const std::string& w, const std::vector<std::string>& 
   auto child = [&](std::uint32_t parent, const TextHash& segment) {
     return slots[slot_of(key(parent, segment))];
   };
-  // The lowest rule j with low < j <= high whose body ends x; `depth` is the number of x's
-  // segments that body spans.
-  auto lowest_match = [&](const Rope& x, std::size_t low, std::size_t high,
-                          std::size_t& depth) -> std::size_t {
+  // The lowest rule j with low < j <= high whose body ends x.
+  auto lowest_match = [&](const Rope& x, std::size_t low, std::size_t high) -> std::size_t {
     std::size_t best = 0;
     if (high <= low) return best;
     std::uint32_t node = 0;
-    std::size_t d = 0;
     for (std::uint32_t s = x.last_segment(); s != 0; s = pool[s].before) {
-      ++d;
       node = child(node, pool[s].hash);
       if (node == 0) break;
       // The rules of this node, highest first: the lowest of them within the bounds.
@@ -297,15 +290,11 @@ std::string clear_general(const std::string& w, const std::vector<std::string>& 
       if (lowest == 0 || (best != 0 && lowest >= best)) continue;
       if (x.ends_with(body(lowest))) {
         best = lowest;
-        depth = d;
         continue;
       }
       // Hashes that agree for different texts: each rule of the node on its own.
       for (std::size_t j = ends[node]; j > low; j = earlier[j]) {
-        if (j <= high && (best == 0 || j < best) && x.ends_with(body(j))) {
-          best = j;
-          depth = d;
-        }
+        if (j <= high && (best == 0 || j < best) && x.ends_with(body(j))) best = j;
       }
     }
     return best;
@@ -364,9 +353,8 @@ std::string clear_general(const std::string& w, const std::vector<std::string>& 
     pos = close + 1;
     for (std::size_t level = 0;;) {
       const std::size_t high = pending.empty() ? rules() : pending.back().level;
-      std::size_t depth = 0;
-      if (const std::size_t j = lowest_match(x, level, high, depth); j != 0) {
-        x.drop_segments(depth);
+      if (const std::size_t j = lowest_match(x, level, high); j != 0) {
+        x.drop_tail(body(j).size());
         x.append(span_name(body(j)));
         if (!pending.empty() && pending.back().level == j)
           pending.back().text.append(std::move(x));
