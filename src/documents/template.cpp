@@ -84,33 +84,58 @@ std::string clear_alternating(const std::string& w, const std::vector<std::strin
   return out;
 }
 
-// The hash of a text, a polynomial in its bytes modulo 2^64, with what joining needs: the hash of
-// a + b is a.hash * b.power + b.hash.
+// The hash of a text, a polynomial in its bytes modulo 2^64: the hash of a + b is a's times
+// kBase to the length of b, plus b's.
 struct TextHash {
   static constexpr std::uint64_t kBase = 0x100000001b3ULL;
   std::uint64_t hash = 0;
-  std::uint64_t power = 1;  // kBase to the length
   std::size_t length = 0;
   void add(std::string_view s) {
-    for (char c : s) {
-      hash = hash * kBase + static_cast<unsigned char>(c);
-      power *= kBase;
-    }
+    for (char c : s) hash = hash * kBase + static_cast<unsigned char>(c);
     length += s.size();
   }
   void add(const TextHash& b) {
-    hash = hash * b.power + b.hash;
-    power *= b.power;
+    std::uint64_t power = 1, base = kBase;
+    for (std::size_t n = b.length; n != 0; n >>= 1, base *= base)
+      if (n & 1) power *= base;
+    hash = hash * power + b.hash;
     length += b.length;
   }
 };
 
 // A text's segments: each begins with a "[" and runs to the next "[" (the last to the end of the
 // text); the bytes before the first "[" are the text's head. The segments of the texts of the
-// general check below are kept in one pool, each with a link to the segment before it in its text.
+// general check below are kept in one pool, each with a link to the segment before it in its text;
+// a segment no text holds any more is used again.
 struct Segment {
   TextHash hash;
   std::uint32_t before;  // 0: the first segment of its text (the pool's entry 0 is no segment)
+};
+class SegmentPool {
+ public:
+  std::uint32_t make(std::uint32_t before) {
+    std::uint32_t s = free_;
+    if (s != 0) {
+      free_ = at_[s].before;
+    } else {
+      s = static_cast<std::uint32_t>(at_.size());
+      at_.emplace_back();
+    }
+    at_[s] = {TextHash(), before};
+    return s;
+  }
+  // Gives back segment s; returns the one before it.
+  std::uint32_t release(std::uint32_t s) {
+    const std::uint32_t before = at_[s].before;
+    at_[s].before = free_;
+    free_ = s;
+    return before;
+  }
+  Segment& operator[](std::uint32_t s) { return at_[s]; }
+
+ private:
+  std::vector<Segment> at_ = std::vector<Segment>(1);
+  std::uint32_t free_ = 0;  // the segments given back, linked through `before`
 };
 
 // A text made of parts, joined and cut at its end without copying what it holds: the pieces of
@@ -119,14 +144,26 @@ struct Segment {
 // end, at a cost that does not grow with what lies before.
 class Rope {
  public:
-  explicit Rope(std::vector<Segment>& pool) : pool_(&pool) {}
+  explicit Rope(SegmentPool& pool) : pool_(&pool) {}
+  Rope(Rope&& r) noexcept
+      : pool_(r.pool_), parts_(std::move(r.parts_)), head_(r.head_), first_(r.first_), last_(r.last_) {
+    r.forget();
+  }
+  Rope& operator=(Rope&& r) noexcept {
+    pool_ = r.pool_;
+    parts_ = std::move(r.parts_);
+    head_ = r.head_;
+    first_ = r.first_;
+    last_ = r.last_;
+    r.forget();
+    return *this;
+  }
   void append(std::string_view s) {
     if (s.empty()) return;
     std::size_t from = 0;
     for (std::size_t at = s.find('['); at != std::string_view::npos; at = s.find('[', at + 1)) {
       last().add(s.substr(from, at - from));
-      pool_->push_back({TextHash(), last_});
-      last_ = static_cast<std::uint32_t>(pool_->size() - 1);
+      last_ = pool_->make(last_);
       if (first_ == 0) first_ = last_;
       from = at;
     }
@@ -142,7 +179,7 @@ class Rope {
       last_ = r.last_;
     }
     parts_.splice(parts_.end(), r.parts_);
-    r.clear();
+    r.forget();
   }
   // Its last segment (0: none); the one before each is its `before`.
   std::uint32_t last_segment() const { return last_; }
@@ -160,8 +197,10 @@ class Rope {
   }
   // Drops its last n bytes, which begin with a "[" (so whole segments go).
   void drop_tail(std::size_t n) {
-    for (std::size_t dropped = 0; dropped < n; last_ = (*pool_)[last_].before)
+    for (std::size_t dropped = 0; dropped < n;) {
       dropped += (*pool_)[last_].hash.length;
+      last_ = pool_->release(last_);
+    }
     if (last_ == 0) first_ = 0;
     while (n > 0) {
       std::string& b = parts_.back();
@@ -202,12 +241,19 @@ class Rope {
 
  private:
   TextHash& last() { return last_ == 0 ? head_ : (*pool_)[last_].hash; }
+  // Empties it, its segments given back.
   void clear() {
+    while (last_ != 0) last_ = pool_->release(last_);
+    first_ = 0;
+    forget();
+  }
+  // Empties it, its segments now another text's.
+  void forget() {
     parts_.clear();
     head_ = TextHash();
     first_ = last_ = 0;
   }
-  std::vector<Segment>* pool_;
+  SegmentPool* pool_;
   std::list<std::string> parts_;
   TextHash head_;
   std::uint32_t first_ = 0, last_ = 0;  // its first and last segments
@@ -255,7 +301,7 @@ std::string clear_general(const std::string& w, const std::vector<std::string>& 
   std::vector<std::uint64_t> node_key = {0};
   std::vector<std::uint32_t> ends = {0};
   std::vector<std::uint32_t> slots(1024, 0);
-  std::vector<Segment> pool(1);  // the segments of the texts below
+  SegmentPool pool;  // the segments of the texts below
   auto rules = [&] { return earlier.size() - 1; };
   auto body = [&](std::size_t j) {
     return std::string_view(bodies).substr(start[j], start[j + 1] - start[j]);
