@@ -96,7 +96,8 @@ const Move kMoves[] = {
 };
 constexpr std::size_t kMoveCount = sizeof kMoves / sizeof kMoves[0];
 
-// Each move's time at each size, for the comparison at the end.
+// Each move's time at each size, for the comparison at the end: the browse's, then the bare
+// list view's with its row cleared first.
 std::vector<std::pair<int, std::vector<double>>>& move_times() {
   static std::vector<std::pair<int, std::vector<double>>> t;
   return t;
@@ -273,6 +274,7 @@ void bench(const std::string& dir, int n) {
         m.run(bare.list, i);
       });
       std::printf("  %-15s %12.2f %12.2f %22.2f\n", m.name, browse_moves[k], alone, cleared);
+      move_times().back().second.push_back(cleared);
     }
   }
   SetFocus(list);
@@ -365,10 +367,21 @@ int main(int argc, char** argv) {
     if (times.size() >= 2) {
       const auto& [small, at_small] = times.front();
       const auto& [large, at_large] = times.back();
-      std::printf("\nthe list view's moves at %d orders beside the same at %d\n", large, small);
+      // Beside them the floor's own step: a move that shows another page repaints every row of
+      // it, which a table of fewer rows than the page never does.
+      std::printf("\nthe list view's moves at %d orders beside the same at %d (ms)\n", large, small);
+      std::printf("  %-15s %28s %28s\n", "move", "browse", "bare, row cleared first");
       for (std::size_t k = 0; k < kMoveCount; ++k)
-        std::printf("  %-15s %8.2f / %8.2f ms = %5.2f\n", kMoves[k].name, at_large[k], at_small[k],
-                    at_large[k] / at_small[k]);
+        std::printf("  %-15s %8.2f / %8.2f = %5.2f   %8.2f / %8.2f = %5.2f\n", kMoves[k].name, at_large[k],
+                    at_small[k], at_large[k] / at_small[k], at_large[kMoveCount + k], at_small[kMoveCount + k],
+                    at_large[kMoveCount + k] / at_small[kMoveCount + k]);
+      if (times.size() >= 3) {
+        const auto& [middle, at_middle] = times[1];
+        std::printf("the same at %d orders beside %d, both more rows than a page\n", large, middle);
+        for (std::size_t k = 0; k < kMoveCount; ++k)
+          std::printf("  %-15s %8.2f / %8.2f = %5.2f\n", kMoves[k].name, at_large[k], at_middle[k],
+                      at_large[k] / at_middle[k]);
+      }
     }
   });
   return 0;
