@@ -27,14 +27,17 @@ namespace {
 using timing::median;
 using timing::now_ms;
 
-// Runs `done` once the thread has nothing left to do: every message handled and every window
-// painted.
-void when_idle(std::function<void()> done) {
-  kit::later([done = std::move(done)] {
-    for (const std::string& name : kit::window_names())
-      if (kit::Window* w = kit::find_window(name)) UpdateWindow(w->hwnd());
-    if (GetQueueStatus(QS_ALLINPUT) != 0)
-      when_idle(done);
+// Runs `done` once the thread has nothing left to do: every window of the thread painted and no
+// message waiting (a few rounds at most: a caret's blink is never done).
+BOOL CALLBACK update_window(HWND h, LPARAM) {
+  RedrawWindow(h, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return TRUE;
+}
+void when_idle(std::function<void()> done, int rounds = 20) {
+  kit::later([done = std::move(done), rounds] {
+    EnumThreadWindows(GetCurrentThreadId(), update_window, 0);
+    if (rounds > 0 && HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT | QS_INPUT)) != 0)
+      when_idle(done, rounds - 1);
     else
       done();
   });
@@ -210,6 +213,7 @@ int main(int argc, char** argv) {
   const std::string base = kit::narrow(temp) + "korvell-order-bench";
   CreateDirectoryW(kit::wide(base).c_str(), nullptr);
   std::printf("median of %d runs, each until the window is painted and idle\n", runs);
+  std::fflush(stdout);
   for (int orders : {6, 25000}) bench(base + "\\" + std::to_string(orders), orders, runs);
   return 0;
 }
