@@ -84,11 +84,6 @@ namespace {
 
 constexpr const char* kWindow = ui::input_dialog::kName;
 
-std::string text_of(const rt::Value& v) {
-  if (auto* s = std::get_if<std::string>(&v)) return *s;
-  return {};
-}
-
 // The state of the open dialog, shared by its handlers; lives as long as INPUTREC's call.
 struct Dialog {
   std::vector<rt::Value> answers;
@@ -129,6 +124,7 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
   const double s = rows.s;
   const kit::Color c2 = rows.c2, c3 = rows.c3;
   const std::string lname = ui::label_name(i), cname = ui::control_name(i);
+  const std::string text = rt::text_or_empty(init);  // the start value of a row that takes text
   auto label = [&](int width, int height) {
     w.add<kit::Label>(kit::LabelSpec{.name = lname, .x = 20, .y = y, .width = width, .height = height,
                                      .text = caption, .back = c2});
@@ -191,17 +187,17 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
     case RowKind::Password:
       label(scaled(110 * s), 30);
       w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
-                                           .text = text_of(init), .password = kind == RowKind::Password});
+                                           .text = text, .password = kind == RowKind::Password});
       break;
     case RowKind::Mask:
       label(scaled(110 * s), 30);
       w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
-                                             .mask = std::get<std::string>(format), .text = text_of(init)});
+                                             .mask = std::get<std::string>(format), .text = text});
       break;
     case RowKind::WideText:
       label(scaled(290 * s), 20);
       w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
-                                           .width = scaled(290 * s), .text = text_of(init)});
+                                           .width = scaled(290 * s), .text = text});
       advance = 50;
       break;
     // Tab and Shift+Tab leave an edit box as they leave every other row, typing no tab: the tab
@@ -209,14 +205,14 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
     case RowKind::ShortEdit:
       label(scaled(290 * s), 20);
       w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
-                                           .height = 40, .text = text_of(init), .limit = kit::kEditBoxLimit,
+                                           .height = 40, .text = text, .limit = kit::kEditBoxLimit,
                                            .scroll = kit::EditScroll::Horizontal, .tab_moves_focus = true});
       advance = 70;
       break;
     case RowKind::LongEdit:
       label(scaled(290 * s), 20);
       w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
-                                           .height = 90, .text = text_of(init), .limit = std::get<int>(format),
+                                           .height = 90, .text = text, .limit = std::get<int>(format),
                                            .scroll = kit::EditScroll::Vertical, .tab_moves_focus = true});
       advance = 114;
       break;
@@ -224,13 +220,13 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
       label(scaled(190 * s), 30);
       w.add<kit::TimePicker>(kit::TimePickerSpec{.name = cname, .x = scaled(210 * s), .y = y,
                                                  .width = scaled(100 * s), .format = std::get<std::string>(format),
-                                                 .time = text_of(init)});
+                                                 .time = text});
       break;
     case RowKind::ButtonText: {
       label(scaled(110 * s), 30);
       ui::RowHandler handler = std::get<ui::RowHandler>(format);
       w.add<kit::ButtonBox>(kit::ButtonBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
-                                               .width = scaled(290 * s), .text = text_of(init),
+                                               .width = scaled(290 * s), .text = text,
                                                .on_button = [i, handler] { run_row_handler(i, handler); }});
       advance = 50;
       break;
