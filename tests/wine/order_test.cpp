@@ -836,8 +836,8 @@ TEST_F(OrderTest, TheListViewsOwnKeysAndClicksHighlightTheRowTheActionsTake) {
       t.put("NAZNACH_", "Назначение " + std::to_string(n));
     }
   });
-  ASSERT_TRUE(CopyFileW(harness::windows_path(KORVELL_BLANKPAY).c_str(), kit::wide(app + "\\BlankPay.rtf").c_str(),
-                        FALSE));
+  ASSERT_TRUE(CopyFileW(harness::windows_path(KORVELL_BLANKPAY).c_str(),
+                        rt::to_wide(app + "\\BlankPay.rtf").c_str(), FALSE));
   // Six rows, all on the page.
   const std::vector<Move> moves = {
       {"Down", 2, 3, pressed(VK_DOWN), Action::Open},
