@@ -5,6 +5,7 @@
 #include "kit/app.h"
 #include "kit/text.h"
 #include "kit/window.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -51,7 +52,7 @@ std::string pasted_number(std::wstring t) {
     if (i < whole_end && grouped && groups_ok && separator(t[i])) continue;
     out += t[i] == L',' ? L'.' : t[i];
   }
-  return narrow(out);
+  return rt::from_wide(out);
 }
 
 }  // namespace
@@ -114,7 +115,8 @@ void NumericBox::set_number(const rt::Decimal& v) { set_text(v.rescaled(decimals
 
 void NumericBox::reformat() {
   std::string shown = number().text(decimals_);
-  if (shown != text()) DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(shown).c_str()));
+  if (shown != text())
+    DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(shown).c_str()));
 }
 
 void NumericBox::focus_and_select() {
@@ -143,7 +145,7 @@ bool NumericBox::commit(std::string candidate, std::size_t caret) {
     selection(a, b);
     undo_ = Shown{std::move(before), a, b};
   }
-  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(candidate).c_str()));
+  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(candidate).c_str()));
   SendMessageW(hwnd(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
   return true;
 }
@@ -169,7 +171,7 @@ void NumericBox::undo() {
   std::size_t a = 0, b = 0;
   selection(a, b);
   undo_ = Shown{text(), a, b};  // a second undo takes the change back again, as in every edit box
-  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(back.text).c_str()));
+  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(back.text).c_str()));
   SendMessageW(hwnd(), EM_SETSEL, back.from, static_cast<LPARAM>(back.to));
 }
 
@@ -288,12 +290,12 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
     case WM_SETTEXT: {
       // A text set from outside is shown as the number it spells, with the mask's decimals; a
       // number wider than the mask stays editable.
-      std::string t = narrow(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
+      std::string t = rt::from_wide(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
       auto d = rt::Decimal::parse(t);
       std::string shown = (d ? *d : rt::Decimal()).rescaled(self->decimals_).text(self->decimals_);
       self->take_width_of(shown);
       self->undo_.reset();  // as in every edit box, a text set from outside cannot be undone
-      return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(wide(shown).c_str()));
+      return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(rt::to_wide(shown).c_str()));
     }
     case WM_KILLFOCUS:
       self->reformat();

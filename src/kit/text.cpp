@@ -6,12 +6,6 @@
 
 namespace kit {
 
-// The program's one converter (rt/text.h, its own table of the code page): the same bytes on every
-// Windows, whatever code pages it has installed.
-std::wstring wide(std::string_view s) { return rt::to_wide(s); }
-
-std::string narrow(std::wstring_view w) { return rt::from_wide(w); }
-
 namespace {
 
 std::wstring clipboard_wide(HWND owner) {
@@ -132,6 +126,6 @@ void guard_typed_text(void* edit) {
   SetWindowSubclass(static_cast<HWND>(edit), typed_text_guard, 0x1251, 0);
 }
 
-std::string clipboard_text(void* owner) { return narrow(clipboard_wide(static_cast<HWND>(owner))); }
+std::string clipboard_text(void* owner) { return rt::from_wide(clipboard_wide(static_cast<HWND>(owner))); }
 
 }  // namespace kit
