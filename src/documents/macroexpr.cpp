@@ -26,9 +26,10 @@ struct Bad {};
 constexpr std::size_t kMaxText = 1 << 16;  // the longest text an expression may make
 // The deepest nesting of parentheses, function calls and unary operators (-, +, .NOT., !): each
 // counts one level, so 64 parentheses around a value are taken and 65 make the expression fail.
-// The parser and the evaluator recurse once for each level (binary operators do not nest: a run
-// of them is one chain, and their operands nest only through parentheses), so the stack that an
-// expression takes stays small, in a 32-bit program too.
+// The parser and the evaluator go a few calls deeper for each level and for nothing else (binary
+// operators do not nest: a run of them is one chain, and their operands nest only through
+// parentheses), so the stack that an expression takes stays small: about 100 KB at the limit in
+// an optimised build, a twentieth of the 2 MB a thread of the program has.
 constexpr int kMaxDepth = 64;
 
 bool is_text(const Value& v) { return std::holds_alternative<std::string>(v); }
