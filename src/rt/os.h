@@ -1,5 +1,5 @@
 // The little of the operating system that the table engine and the data store need: files opened
-// exclusively, read and written at an offset, replaced in one step, and folder listings.
+// exclusively, read and written at an offset, replaced in one step, folder listings, and the clock.
 // Paths are the program's Windows-1251 text. On Windows they go to the W functions; natively "/"
 // and "\" both separate folders. Every failure throws rt::Failure naming the operation and the file.
 #pragma once
@@ -80,6 +80,13 @@ std::vector<std::string> list_dir(const std::string& folder);
 using WriteFault =
     std::function<std::optional<std::size_t>(const std::string& path, std::uint64_t offset, std::size_t n)>;
 void set_write_fault(WriteFault fault);
+
+// The clock: one reading of the local date and time of day.
+struct LocalTime {
+  int year = 0, month = 0, day = 0;  // month and day from 1
+  int ms_of_day = 0;                 // milliseconds since midnight; a leap second counts as the 59th
+};
+LocalTime local_now();
 
 // The separator of this platform ('\\' on Windows, '/' natively) and the test for one.
 char separator();
