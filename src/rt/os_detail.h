@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "rt/os.h"
 #include "rt/text.h"
 
 namespace rt::os {
 
 // The answer of the hook of set_write_fault for a write, none when no hook is set.
 std::optional<std::size_t> write_fault(const std::string& path, std::uint64_t offset, std::size_t n);
+// The answer of the hook of set_step_fault: false when the step is to fail.
+bool step_allowed(FileStep step, const std::string& path, std::uint64_t size);
 
 #ifdef _WIN32
 // The program's Windows-1251 text as the UTF-16 that the W functions take.

@@ -18,8 +18,8 @@ class BooksCore : public dbftest::DbfFolder {
                                          {"NAME_S", dbf::FieldType::Character, 20}});
     dbf::Table& t = ws.open(folder + "payer", "PAYER", dbf::Access::ReadWrite);
     for (const std::string& id : ids) {
-      t.append();
-      t.put("ID_ORG", id);
+      t.append(t.blank_record()
+          .set("ID_ORG", id));
     }
     for (int r : deleted) {
       t.go_to(static_cast<std::uint32_t>(r));
@@ -34,11 +34,11 @@ class BooksCore : public dbftest::DbfFolder {
                                          {"BIC_", dbf::FieldType::Character, 9}});
     dbf::Table& t = ws.open(folder + "banks", "BANKS", dbf::Access::ReadWrite);
     for (const auto& r : rows) {
-      t.append();
-      t.put("GOR_", r[0]);
-      t.put("NAI_", r[1]);
-      t.put("SCH_", r[2]);
-      t.put("BIC_", r[3]);
+      t.append(t.blank_record()
+          .set("GOR_", r[0])
+          .set("NAI_", r[1])
+          .set("SCH_", r[2])
+          .set("BIC_", r[3]));
     }
     return t;
   }

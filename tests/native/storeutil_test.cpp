@@ -42,9 +42,9 @@ class StoreUtil : public ::testing::Test {
     dbf::create_table(path, {{"ID_", dbf::FieldType::Character, 6}, {"NAME_", dbf::FieldType::Character, 10}});
     dbf::Table& t = dbf::workspace().open(path, alias, dbf::Access::ReadWrite);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      t.append();
-      t.put("ID_", ids[i]);
-      t.put("NAME_", std::string("n").append(std::to_string(ids.size() - i)));
+      t.append(t.blank_record()
+          .set("ID_", ids[i])
+          .set("NAME_", std::string("n").append(std::to_string(ids.size() - i))));
     }
     t.go_top();
     return t;

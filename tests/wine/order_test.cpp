@@ -317,10 +317,10 @@ TEST_F(OrderTest, OpenAndCopyShowTheCurrentOrderAndCancelWritesNothing) {
   // Order 1 of the samples: budget code, basis ТП, tax period МС.02.2026 and its payer's OKTMO.
   edit_table("regpay.dbf", [](dbf::Table& t) {
     t.go_to(1);
-    t.put("SR_PL", Date::from_ymd(2026, 1, 20));
-    t.put("KOD_", "КОД-7");
-    t.put("REZ_POL", "резерв");
-    t.put("T_PL", "1");
+    t.write(t.current_record().set("SR_PL", Date::from_ymd(2026, 1, 20)));
+    t.write(t.current_record().set("KOD_", "КОД-7"));
+    t.write(t.current_record().set("REZ_POL", "резерв"));
+    t.write(t.current_record().set("T_PL", "1"));
   });
   std::string untouched;
   run_main({[&](kit::Window&) {}});  // a run that changes nothing: how the file then reads
@@ -666,17 +666,17 @@ TEST_F(OrderTest, StoredCodesAreLookedUpAndOnesNotInTheirListsAreStoredEmpty) {
   // and kind that no list holds.
   edit_table("kbk.dbf", [](dbf::Table& t) {
     t.go_to(3);
-    t.put("KBK_", " 18210102010011000110");
+    t.write(t.current_record().set("KBK_", " 18210102010011000110"));
     t.go_to(4);
-    t.put("KBK_", "18210301");
+    t.write(t.current_record().set("KBK_", "18210301"));
   });
   edit_table("regpay.dbf", [](dbf::Table& t) {
     t.go_to(1);
-    t.put("KBK_", " 18210102010011000110");
-    t.put("OSN_PL", "XX");
-    t.put("V_POR", "  срочно");
+    t.write(t.current_record().set("KBK_", " 18210102010011000110"));
+    t.write(t.current_record().set("OSN_PL", "XX"));
+    t.write(t.current_record().set("V_POR", "  срочно"));
     t.go_to(2);
-    t.put("KBK_", "  18210301");  // found once trimmed
+    t.write(t.current_record().set("KBK_", "  18210301"));  // found once trimmed
   });
   when_active("WinPlt", [](kit::Window& w) {
     EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 3);
@@ -960,10 +960,9 @@ TEST_F(OrderTest, APayerDeletedInItsBookWhileTheWindowShowsItIsNeverStored) {
     t.go_to(1);
     std::vector<std::pair<std::string, std::string>> copy;
     for (const dbf::Field& f : t.fields()) copy.emplace_back(f.name, t.get_text(f.name));
-    t.append();
-    for (const auto& [f, v] : copy) t.put(f, v);
-    t.put("ID_ORG", "000005");
-    t.put("NAME_S", "ООО Временная");
+    dbf::Record r = t.blank_record();
+    for (const auto& [f, v] : copy) r.set(f, v);
+    t.append(r.set("ID_ORG", "000005").set("NAME_S", "ООО Временная"));
   });
   std::vector<std::string> said;
   when_active("WinPlt", [](kit::Window& w) { press(w.control("cmdPayer")); });
@@ -1021,10 +1020,10 @@ TEST_F(OrderTest, APurposeATemplateMadeLongerThanItsFieldIsRefusedNotCut) {
   // A template that fills most of its field and names VAT: the VAT text makes the purpose longer
   // than the order table's NAZNACH_ holds.
   edit_table("shn.dbf", [](dbf::Table& t) {
-    t.append();
-    t.put("NAME_", "Длинный");
-    t.put("NZN_1", std::string(200, 'Ж') + " НДС");
-    t.put("NDS_", Decimal(200, 1));
+    t.append(t.blank_record()
+        .set("NAME_", "Длинный")
+        .set("NZN_1", std::string(200, 'Ж') + " НДС")
+        .set("NDS_", Decimal(200, 1)));
   });
   std::vector<std::string> said;
   std::size_t purpose_length = 0;
@@ -1345,7 +1344,7 @@ TEST_F(OrderTest, TheSumBoxTakesANumberAsACalculatorDoes) {
   // 0.00), each saved as a new order.
   edit_table("regpay.dbf", [](dbf::Table& t) {
     t.go_to(1);
-    t.put("S_POR", *Decimal::parse("123456789012.00"));
+    t.write(t.current_record().set("S_POR", *Decimal::parse("123456789012.00")));
   });
   struct Case {
     const char* arrive;  // how the focus reaches the sum box: "click", "Tab", "Enter"
@@ -1421,7 +1420,7 @@ TEST_F(OrderTest, PartyLabelsShowTheirFieldsWithoutPaddingSoATwoLineNameShowsWho
       "Федеральное государственное автономное учреждение \"Уральский федеральный университет\"";
   edit_table("payer.dbf", [&](dbf::Table& t) {
     t.go_to(1);
-    t.put("NAME_F", name);
+    t.write(t.current_record().set("NAME_F", name));
   });
   when_active("WinPlt", [&](kit::Window& w) {
     EXPECT_EQ(party_labels(w, kPayerLabels), party_fields("PAYER"));

@@ -287,11 +287,11 @@ TEST_F(BooksTest, APartyDeletedInItsBookLeavesTheTableAtItsEndAndTheLabelsBlank)
   // Payer 5 (added with the editor below) is picked, then deleted in the book, which closes
   // without a pick.
   prepare("payer", [](dbf::Table& t) {
-    t.append();
-    t.put("ID_ORG", "000005");
-    t.put("NAME_S", "ООО Пятый");
-    t.put("NAME_F", "Общество \"Пятый\"");
-    t.put("INN_", "7700000005");
+    t.append(t.blank_record()
+        .set("ID_ORG", "000005")
+        .set("NAME_S", "ООО Пятый")
+        .set("NAME_F", "Общество \"Пятый\"")
+        .set("INN_", "7700000005"));
   });
   when_active("WinOrg", [](kit::Window& w) {
     highlight(w.get<kit::Browse>("Brw_1"), 5);
@@ -539,9 +539,9 @@ TEST_F(BooksTest, WhileAnArchiveIsOpenTheChooserReadsTheBanksOfTheCurrentData) {
 TEST_F(BooksTest, AnEditStartsFromTheStoredValuesKeepsTheIdentifierAndStoresTheShortNameTrimmed) {
   prepare("payer", [](dbf::Table& t) {
     t.go_to(2);
-    t.put("NAME_F", "  Полное имя с отступом");
-    t.put("INN_", " 7701");
-    t.put("BANK_", "  Банк  ");
+    t.write(t.current_record().set("NAME_F", "  Полное имя с отступом"));
+    t.write(t.current_record().set("INN_", " 7701"));
+    t.write(t.current_record().set("BANK_", "  Банк  "));
   });
   when_active("WinOrg", [](kit::Window& w) {
     highlight(w.get<kit::Browse>("Brw_1"), 2);
@@ -861,7 +861,7 @@ TEST_F(BooksTest, TheTemplateEditorTakesTheTextUpToItsFieldAndTheRate) {
   // A text with blanks around it: the editor shows it without them.
   prepare("shn", [](dbf::Table& t) {
     t.go_to(2);
-    t.put("NZN_1", "  Оплата, в том числе НДС  ");
+    t.write(t.current_record().set("NZN_1", "  Оплата, в том числе НДС  "));
   });
   when_active("WinKBKSHN", [](kit::Window& w) {
     EXPECT_EQ(w.width(), 700);
@@ -930,10 +930,10 @@ TEST_F(BooksTest, APickedTemplateBecomesThePurposeWithItsVatAndTheTableGoesBack)
   };
   prepare("shn", [&](dbf::Table& t) {
     for (const Case& c : cases) {
-      t.append();
-      t.put("NAME_", "Пример");
-      t.put("NZN_1", c.text);
-      t.put("NDS_", *rt::Decimal::parse(c.rate));
+      t.append(t.blank_record()
+          .set("NAME_", "Пример")
+          .set("NZN_1", c.text)
+          .set("NDS_", *rt::Decimal::parse(c.rate)));
     }
   });
   std::vector<std::string> purposes;
@@ -1288,11 +1288,11 @@ TEST_F(BooksTest, TabRunsThroughEveryRowOfTheEditorsThenTheirButtonsAndShiftTabB
 TEST_F(BooksTest, StartValuesShowWithoutPaddingSoABoxCappedAtItsFieldTakesWhatIsTyped) {
   prepare("payer", [](dbf::Table& t) {
     t.go_to(2);
-    t.put("INN_", "");
+    t.write(t.current_record().set("INN_", ""));
   });
   prepare("kbk", [](dbf::Table& t) {
     t.go_to(3);
-    t.put("KBK_", "1820");
+    t.write(t.current_record().set("KBK_", "1820"));
   });
   when_active("WinOrg", [](kit::Window& w) {
     highlight(w.get<kit::Browse>("Brw_1"), 2);
@@ -1349,7 +1349,7 @@ TEST_F(BooksTest, TheBankChooserWritesIntoTheRowsNoMoreThanTheirFieldsHold) {
   while (long_name.size() < 100) long_name += "Банк ";
   long_name = long_name.substr(0, 99) + "Ю";
   prepare("banks", [&](dbf::Table& t) {
-    for (t.go_top(); !t.eof(); t.skip()) t.put("NAI_", long_name);
+    for (t.go_top(); !t.eof(); t.skip()) t.write(t.current_record().set("NAI_", long_name));
   });
   std::string town;
   std::vector<std::string> bank_row;

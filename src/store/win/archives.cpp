@@ -198,13 +198,18 @@ void SETARXDATA() {
         (missing.size() == 1 ? "в нем нет таблицы " : "в нем нет таблиц ") + joined(missing) + ".");
     return;
   }
-  // A table that cannot be opened (corrupt, empty, held by another program) is refused the same
-  // way. The archive that is open now holds its own tables: it is reopened as it is.
+  // A table that cannot be opened (corrupt, empty, held by another program, without a field the
+  // program reads) is refused the same way. The archive that is open now holds its own tables: it is reopened as it is.
   const bool reopening = LPROSHL && store::same_file_name(*name, g_open_archive);
   if (!reopening) {
     if (std::optional<TableFault> fault = unopenable_table(folder)) {
-      say("Архив " + *name + " не может быть установлен:" + kCrLf + "таблица " + fault->file +
-          " повреждена или недоступна.");
+      std::string why = "таблица " + fault->file + " повреждена или недоступна.";
+      if (fault->field && !fault->field->found)
+        why = "в таблице " + fault->file + " нет поля " + fault->field->field + ".";
+      else if (fault->field)
+        why = "поле " + fault->field->field + " таблицы " + fault->file + " другого типа (" +
+              static_cast<char>(*fault->field->found) + " вместо " + static_cast<char>(fault->field->wanted) + ").";
+      say("Архив " + *name + " не может быть установлен:" + kCrLf + why);
       return;
     }
   }
