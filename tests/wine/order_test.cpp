@@ -18,6 +18,7 @@
 #include "kit/numedit.h"
 #include "kit/image.h"
 #include "kit/textbox.h"
+#include "rt/os.h"
 #include "rt/text.h"
 #include "shell/shell.h"
 #include "tools/sample_data.h"
@@ -1186,30 +1187,65 @@ TEST_F(OrderTest, AValueWiderThanItsFieldIsRefusedAndNothingOfTheOrderIsWritten)
   write_expectations("narrow-sum", 1, {{"COUNT", "6"}, {"N_POR", "1-NEW"}, {"S_POR", "1234567.80"}});
 }
 
-TEST_F(OrderTest, AFieldMissingFromOlderDataIsNamedAndNoOrderIsStored) {
+// A field the order window reads missing from older data: the start stops at the opening of the
+// data, in the error box that names the table and the field, before any window; nothing is written.
+TEST_F(OrderTest, AnOrderTableWithoutAFieldTheWindowReadsStopsTheStartNamingIt) {
   remake_regpay(app + "\\DATA", [](std::vector<dbf::FieldSpec>& specs) {
     std::erase_if(specs, [](const dbf::FieldSpec& s) { return s.name == "T_PL"; });
   });
   const std::string before = file_bytes(regpay());
+  std::string text;
+  std::vector<std::string> windows_at_box;
+  kit::script::when_box("Program Error", [&](HWND box) {
+    text = kit::script::box_text(box);
+    windows_at_box = kit::window_names();
+    kit::script::press_box_button(box, IDOK);
+  });
+  EXPECT_EQ(kit::run(MAIN), 1);
+  EXPECT_NE(text.find("regpay.dbf"), std::string::npos) << harness::utf8(text);
+  EXPECT_NE(text.find("no field T_PL"), std::string::npos) << harness::utf8(text);
+  EXPECT_TRUE(windows_at_box.empty()) << "no window before the data are open";
+  EXPECT_TRUE(dbf::workspace().aliases().empty());
+  EXPECT_TRUE(file_bytes(regpay()) == before);
+}
+
+// The order is stored once its count is written: a failure after that (the count not put on the
+// disk, a share lost) is told as such, the window closes and the order stands in the register
+// once, never "не сохранено" and never a second copy.
+TEST_F(OrderTest, AFailureAfterTheOrderIsStoredIsToldAsSuchAndTheWindowCloses) {
   std::vector<std::string> said;
   when_active("WinPlt", [](kit::Window& w) {
     type(w.control("txtNPor"), "777");
     select_all_and_type(w.control("txtSPor"), "500");
     pick(w, "PAYER", 1);
     pick(w, "RECIP", 2);
-    type(w.control("editCom"), "Оплата по счету 5");
+    // The record's flush goes through; the count's flush fails.
+    auto flushes = std::make_shared<int>(0);
+    rt::os::set_step_fault([flushes](rt::os::FileStep step, const std::string& path, std::uint64_t) {
+      return !(step == rt::os::FileStep::Flush && path.find("regpay.dbf") != std::string::npos && ++*flushes == 2);
+    });
     press(w.control("cmdSave"));
   });
-  answer_box(said);
-  when_active("WinPlt", [](kit::Window& w) {
-    EXPECT_EQ(w.control("txtNPor").text(), "777");
-    EXPECT_EQ(w.control("editCom").text(), "Оплата по счету 5");
+  answer_box_shot(said, "order-stored-then-failed-box");
+  bool window_again = false;
+  when_active("WinPlt", [&window_again](kit::Window& w) {
+    window_again = true;
     press(w.control("cmdClose"));
   });
   run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
-            [](kit::Window& w) { EXPECT_EQ(register_of(w).row_count(), 6); }});
-  EXPECT_EQ(said, std::vector<std::string>{"Поручение не сохранено:\r\nв таблице regpay.dbf нет поля T_PL."});
-  EXPECT_TRUE(file_bytes(regpay()) == before);
+            [](kit::Window& w) {
+              rt::os::set_step_fault({});
+              EXPECT_EQ(register_of(w).row_count(), 7);
+              EXPECT_EQ(register_of(w).highlighted_row(), 7);
+              EXPECT_EQ(register_of(w).cell(7, 1), "777");
+            }});
+  rt::os::set_step_fault({});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].rfind("Запись сохранена, но затем произошла ошибка:\r\n", 0), 0u) << harness::utf8(said[0]);
+  EXPECT_EQ(said[0].find("не сохранен"), std::string::npos);
+  EXPECT_FALSE(window_again) << "the window closed with the order stored";
+  ASSERT_EQ(record_count(regpay()), 7u);
+  EXPECT_EQ(rt::rtrim(read_record(regpay(), 7)["N_POR"]), "777");
 }
 
 TEST_F(OrderTest, OnAFullDiskTheOrderIsNotSavedTheTableStaysWholeAndTheRunGoesOn) {

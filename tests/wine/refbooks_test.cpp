@@ -1059,15 +1059,11 @@ TEST_F(BooksTest, TheRealOrderWindowTakesAPickedPayerRecipientAndTemplate) {
   EXPECT_EQ(harness::utf8(purpose), harness::utf8("Оплата услуг связи за ________ ____ г. в том числе НДС 200="));
 }
 
-// An editor whose record cannot be stored (a field missing from older data, a number wider than
-// its field) says so, naming the field, and opens again with what was typed; nothing is written.
+// An editor whose record cannot be stored (a number wider than its field in older data) says so,
+// naming the field, and opens again with what was typed; nothing is written. (A table without a
+// field the program reads does not open at all.)
 TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhatWasTyped) {
-  // Older data: a payer table without KPP_, a template table whose rate holds one whole digit.
-  dbf::create_table(PATHDATA + "payer", {{"ID_ORG", dbf::FieldType::Character, 6},
-                                         {"NAME_S", dbf::FieldType::Character, 40},
-                                         {"NAME_F", dbf::FieldType::Character, 160},
-                                         {"INN_", dbf::FieldType::Character, 12}},
-                    dbf::kLanguageDriver1251);
+  // Older data: a template table whose rate holds one whole digit.
   dbf::create_table(PATHDATA + "shn", {{"NAME_", dbf::FieldType::Character, 50},
                                        {"NZN_1", dbf::FieldType::Character, 210},
                                        {"NDS_", dbf::FieldType::Numeric, 3, 1}},
@@ -1076,30 +1072,6 @@ TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhat
     t.append(t.blank_record().set("NAME_", "Без шаблона"));
     t.append(t.blank_record().set("NAME_", "Пять").set("NZN_1", "С НДС").set("NDS_", rt::Decimal(50, 1)));
   });
-  auto bytes = [](const std::string& path) {
-    std::ifstream in(std::filesystem::path(kit::wide(path)), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::string payer_before = bytes(PATHDATA + "payer.dbf");
-
-  // A new payer: refused, the dialog again with every row as typed, then cancelled.
-  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
-  when_active("WinInPut", [](kit::Window& dlg) {
-    type(dlg.control("Control_01"), "Новая");
-    type(dlg.control("Control_02"), "ООО \"Новая\"");
-    type(dlg.control("Control_04"), "770101001");
-    press(dlg, "BUTTON_1");
-  });
-  passes_through("WinOrg");
-  answer_box("Организация не сохранена:\r\nв таблице payer.dbf нет поля KPP_.", 1);
-  passes_through("WinOrg");
-  when_active("WinInPut", [](kit::Window& dlg) {
-    EXPECT_EQ(dlg.control("Control_01").text(), "Новая");
-    EXPECT_EQ(dlg.control("Control_02").text(), "ООО \"Новая\"");
-    EXPECT_EQ(dlg.control("Control_04").text(), "770101001");
-    press(dlg, "BUTTON_2");
-  });
-  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
 
   // A template's rate of 12.5 in a field that holds 9.9: refused; mended to 7.5, stored.
   when_active("WinKBKSHN", [](kit::Window& w) {
@@ -1127,16 +1099,11 @@ TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhat
     press(dlg, "BUTTON_1");
   });
   when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
-  std::uint32_t payers = 99;
   run([&] {
-    PAYERBROWSE();
-    payers = table("PAYER").count();
     SHNBROWSE();
     table("SHN").go_to(2);
     EXPECT_EQ(table("SHN").get_number("NDS_"), *rt::Decimal::parse("7.5"));
   });
-  EXPECT_EQ(payers, 0u);
-  EXPECT_TRUE(bytes(PATHDATA + "payer.dbf") == payer_before) << "nothing of the payer written";
   leave_for_dbfread(PATHDATA + "shn.dbf", "narrow-rate", {"Без шаблона||", "Пять|С НДС|7.5"});
 }
 
