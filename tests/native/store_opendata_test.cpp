@@ -193,7 +193,7 @@ TEST_F(Base, ATableWithoutAFieldTheProgramReadsCannotBeOpened) {
     EXPECT_TRUE(read_file(dir_ / file) == before);
   }
   // A sound table of another structure in the order table's place.
-  fs::copy_file(dir_ / "payer.dbf", dir_ / "regpay.dbf", fs::copy_options::overwrite_existing);
+  { std::ofstream(dir_ / "regpay.dbf", std::ios::binary | std::ios::trunc) << read_file(dir_ / "payer.dbf"); }
   std::optional<TableFault> fault = unopenable_table(path());
   ASSERT_TRUE(fault && fault->field);
   EXPECT_EQ(fault->file, "regpay.dbf");

@@ -2,6 +2,7 @@
 // process over the sample data in a scratch program folder; the main window's menu opens the
 // order window, scripted steps type into it as the keyboard does and press its buttons, and the
 // order table is read back afterwards.
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1227,14 +1228,11 @@ TEST_F(OrderTest, AFailureAfterTheOrderIsStoredIsToldAsSuchAndTheWindowCloses) {
     press(w.control("cmdSave"));
   });
   answer_box_shot(said, "order-stored-then-failed-box");
-  bool window_again = false;
-  when_active("WinPlt", [&window_again](kit::Window& w) {
-    window_again = true;
-    press(w.control("cmdClose"));
-  });
   run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
             [](kit::Window& w) {
               rt::os::set_step_fault({});
+              const std::vector<std::string> open = kit::window_names();
+              EXPECT_EQ(std::count(open.begin(), open.end(), "WinPlt"), 0) << "the window closed with the order stored";
               EXPECT_EQ(register_of(w).row_count(), 7);
               EXPECT_EQ(register_of(w).highlighted_row(), 7);
               EXPECT_EQ(register_of(w).cell(7, 1), "777");
@@ -1243,7 +1241,6 @@ TEST_F(OrderTest, AFailureAfterTheOrderIsStoredIsToldAsSuchAndTheWindowCloses) {
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].rfind("Запись сохранена, но затем произошла ошибка:\r\n", 0), 0u) << harness::utf8(said[0]);
   EXPECT_EQ(said[0].find("не сохранен"), std::string::npos);
-  EXPECT_FALSE(window_again) << "the window closed with the order stored";
   ASSERT_EQ(record_count(regpay()), 7u);
   EXPECT_EQ(rt::rtrim(read_record(regpay(), 7)["N_POR"]), "777");
 }
