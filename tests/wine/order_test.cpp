@@ -668,15 +668,13 @@ TEST_F(OrderTest, StoredCodesAreLookedUpAndOnesNotInTheirListsAreStoredEmpty) {
   // and kind that no list holds.
   edit_table("kbk.dbf", [](dbf::Table& t) {
     t.go_to(3);
-    t.write(t.current_record().set("KBK_", " 18210102010011000110"));
+    t.write(t.current_record().set("KBK_", " 1821010201001100011"));
     t.go_to(4);
     t.write(t.current_record().set("KBK_", "18210301"));
   });
   edit_table("regpay.dbf", [](dbf::Table& t) {
     t.go_to(1);
-    t.write(t.current_record().set("KBK_", " 18210102010011000110"));
-    t.write(t.current_record().set("OSN_PL", "XX"));
-    t.write(t.current_record().set("V_POR", "  срочно"));
+    t.write(t.current_record().set("KBK_", " 1821010201001100011").set("OSN_PL", "XX").set("V_POR", "  срочно"));
     t.go_to(2);
     t.write(t.current_record().set("KBK_", "  18210301"));  // found once trimmed
   });
@@ -708,7 +706,7 @@ TEST_F(OrderTest, StoredCodesAreLookedUpAndOnesNotInTheirListsAreStoredEmpty) {
             },
             [](kit::Window&) {}});
   Record first = read_record(regpay(), 1), second = read_record(regpay(), 2);
-  EXPECT_EQ(first["KBK_"], rt::pad_right(" 18210102010011000110", 20));
+  EXPECT_EQ(first["KBK_"], " 1821010201001100011");
   EXPECT_EQ(rt::rtrim(first["OSN_PL"]), "");
   EXPECT_EQ(rt::rtrim(first["V_POR"]), "срочно");
   EXPECT_EQ(rt::rtrim(second["KBK_"]), "");
