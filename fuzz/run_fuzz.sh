@@ -25,8 +25,10 @@ mkdir -p "$src"
   mkdir -p "$src/$(dirname "$f")"
   iconv -c -f UTF-8 -t CP1251 "$root/$f" > "$src/$f"
 done
+# As in the other builds, a warning stops the build.
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -Wno-invalid-source-encoding -I"$src/src" -I"$src/fuzz")
+       -fno-sanitize-recover=undefined -Wall -Wextra -Werror -Wno-invalid-source-encoding
+       -I"$src/src" -I"$src/fuzz")
 rt=()
 for f in "$src"/src/rt/*.cpp; do
   case "$f" in */os_posix.cpp|*/os_win32.cpp|*/sysbox_win32.cpp) ;; *) rt+=("$f") ;; esac

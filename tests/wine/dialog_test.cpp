@@ -246,7 +246,9 @@ TEST_F(DialogTest, MessageBoxIsNeverNarrowerThanItsTextNorWiderThanTheScreen) {
           RECT cr{};
           GetClientRect(w.hwnd(), &cr);
           EXPECT_LE(widest + 16, cr.right) << "the widest line and a margin fit the client area";
-          if (!c.wraps) EXPECT_GT(w.width(), 8 * static_cast<int>(c.text.find("\r\n"))) << "wider than the 8-pixel rule";
+          if (!c.wraps) {
+            EXPECT_GT(w.width(), 8 * static_cast<int>(c.text.find("\r\n"))) << "wider than the 8-pixel rule";
+          }
           // What is drawn: ink as low as the last line, inside the label, and none at the client
           // area's sides.
           kit::Picture pic = kit::capture(w.hwnd());
@@ -273,7 +275,9 @@ TEST_F(DialogTest, MessageBoxIsNeverNarrowerThanItsTextNorWiderThanTheScreen) {
           EXPECT_LE(ink_right, cr.right - 5);
           // The buttons lie inside the box.
           for (const char* b : {"But1", "But2"})
-            if (kit::Control* button = w.find(b)) EXPECT_LE(button->col() + button->width(), cr.right) << b;
+            if (kit::Control* button = w.find(b)) {
+              EXPECT_LE(button->col() + button->width(), cr.right) << b;
+            }
           harness::screenshot(w.hwnd(), c.shot);
           kit::script::close(w);
         },

@@ -516,8 +516,8 @@ TEST_F(DocumentsTest, RegisterOfOnePayerAndOfOneRecipient) {
     // Each line of the purpose a line of its own in the cell, not run together with the next.
     std::size_t from = 0;
     for (std::size_t at; (at = r.purpose.find("\r\n", from)) != std::string::npos; from = at + 2)
-      e.push_back("=" + r.purpose.substr(from, at - from));
-    e.push_back("=" + r.purpose.substr(from));
+      e.push_back(std::string("=").append(r.purpose, from, at - from));
+    e.push_back(std::string("=").append(r.purpose, from));
   }
   e.push_back("Итого:   " + total);
   keep(payer_file, "register-of-payer", e);

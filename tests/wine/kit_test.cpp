@@ -504,7 +504,9 @@ TEST_F(KitTest, TheRowThatHadTheHighlightLosesItAtEveryRefresh) {
         EXPECT_EQ(highlight_of(b), (Highlight{1, after, after}));
         EXPECT_EQ(b.highlighted_row(), after);
         EXPECT_EQ(static_cast<int>(t.visible_position()), after);
-        if (c.before <= c.rows) EXPECT_EQ(row_state(b, c.before), 0u) << "row " << c.before;
+        if (c.before <= c.rows) {
+          EXPECT_EQ(row_state(b, c.before), 0u) << "row " << c.before;
+        }
         EXPECT_EQ(row_state(b, after), static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED));
       }
       kit::script::close(win);

@@ -1404,7 +1404,7 @@ TEST_F(OrderTest, TheSumBoxTakesANumberAsACalculatorDoes) {
     when_active("WinPlt", [c, i, &beeps, &shown](kit::Window& w) {
       const int before = beeps.count();
       std::vector<std::vector<kit::script::WindowStep>> parts;
-      if (i > 0) parts.push_back(keys("N" + std::to_string(i)));  // the copy's number
+      if (i > 0) parts.push_back(keys(std::string("N").append(std::to_string(i))));  // the copy's number
       parts.push_back({[c](kit::Window& w) {
         auto& sum = w.control("txtSPor");
         if (std::string(c.arrive) == "click") {

@@ -1200,7 +1200,7 @@ TEST_F(BooksTest, TheTemplateEditorsRateTakesANumberAsACalculatorDoes) {
       stored = t.get_number("NDS_").text(1);
     }
     EXPECT_EQ(stored, c.stored);
-    leave_record(PATHDATA + "shn.dbf", "rate-typed-" + std::to_string(i), recno,
+    leave_record(PATHDATA + "shn.dbf", std::string("rate-typed-").append(std::to_string(i)), recno,
                  {{"NAME_", "Шаблон " + std::to_string(i + 1)}, {"NDS_", c.stored}});
   }
 }
