@@ -394,7 +394,9 @@ TEST_F(Base, AnEmptyingKilledAnywhereLeavesTheOldTableOrTheEmptyOne) {
     const std::uint32_t counted = count_in_file("regpay");
     EXPECT_TRUE(counted == 6 || counted == 0) << counted;
     EXPECT_EQ(dbftest::dbfread_count(regpay), static_cast<int>(counted));
-    if (counted == 6) EXPECT_TRUE(read_file(regpay) == original);
+    if (counted == 6) {
+      EXPECT_TRUE(read_file(regpay) == original);
+    }
     // The next opening finds a sound base and leaves no temporary file behind.
     OPENDATA(path());
     EXPECT_EQ(dbf::workspace().get("PLT").count(), counted);
