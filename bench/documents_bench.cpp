@@ -1,14 +1,15 @@
 // The amount in words, the template check and the filling of a template. The check and the filling
 // run over register-sized texts of 1x, 4x and 16x: both must grow linearly with the text. The
 // check also runs over templates of 250 KB, 2.5 MB and 25 MB whose bracket structure is
-// irregular (a stray "]" before the first "["), where it takes its general way: it must grow
-// linearly there too.
+// irregular (a stray "]" before the first "["), where it takes its general way, among them runs
+// of spans that repeat and climb the rules one by one: it must grow linearly there too.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "dbf/dbf.h"
 #include "documents/speeling.h"
@@ -92,13 +93,55 @@ std::string irregular_text(std::size_t bytes, Irregular kind) {
   return t + (kind == Irregular::Regular ? "}" : " [}");
 }
 
-void BM_CheckIrregularTemplate(benchmark::State& state, Irregular kind) {
+// The check over a text of `state.range(0)` thousand bytes that `make` lays out.
+template <class Kind>
+void check_kilobytes(benchmark::State& state, std::string (*make)(std::size_t, Kind), Kind kind) {
   no_boxes();
-  const std::string text = irregular_text(static_cast<std::size_t>(state.range(0)) * 1000, kind);
+  const std::string text = make(static_cast<std::size_t>(state.range(0)) * 1000, kind);
   for (auto _ : state) benchmark::DoNotOptimize(CREATEBLANK(text));
   state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
+
+void BM_CheckIrregularTemplate(benchmark::State& state, Irregular kind) {
+  check_kilobytes(state, irregular_text, kind);
+}
+
+// A template whose second run of spans climbs the rules: a stray "]", one span holding a long text
+// (half the template), then a run of short spans ("[NOMER1]", "[NOMER2]", ...) and the same run
+// again. Each span of the second run joins the text that the spans before it left, one rule
+// higher each time, so the joined text grows with the run while every step adds a few bytes.
+//   climbing: the second run in the order of the first;
+//   opened:   the same with a "[" of text before each span of the second run (and as many stray
+//             "]" at the front), so that the joined text is full of "[";
+//   falling:  the second run in the reverse order, every span one rule lower than the last;
+//   split:    the spans split by an editor's groups ("{[NO}{\f2 MER7]}"), in the first order.
+enum class Climbing { Climbing, Opened, Falling, Split };
+std::string climbing_text(std::size_t bytes, Climbing kind) {
+  std::vector<std::string> spans;
+  for (std::size_t k = 1, run = 0; run < bytes / 4; ++k) {
+    const std::string n = std::to_string(k);
+    spans.push_back(kind == Climbing::Split ? "\\cell {[NO}{\\f2 MER" + n + "]}" : "\\cell [NOMER" + n + "]");
+    run += spans.back().size();
+  }
+  std::string t = "{\\rtf1\\ansi ";
+  if (kind == Climbing::Opened) t += std::string(spans.size(), ']');
+  t += "] {\\b [";
+  while (t.size() < bytes / 2) t += "\\par long text of the first span, with no bracket in it. ";
+  t += "NOMER]}\n";
+  for (const std::string& s : spans) t += s;
+  t += "\\row\n";
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (kind == Climbing::Opened) t += " [";
+    t += spans[kind == Climbing::Falling ? spans.size() - 1 - i : i];
+  }
+  return t + "\\row\n [}";
+}
+
+void BM_CheckClimbingTemplate(benchmark::State& state, Climbing kind) {
+  check_kilobytes(state, climbing_text, kind);
+}
+
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, regular, Irregular::Regular)
     ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, distinct, Irregular::Distinct)
@@ -106,6 +149,15 @@ BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, distinct, Irregular::Distinct)
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, repeated, Irregular::Repeated)
     ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_CheckIrregularTemplate, nested, Irregular::Nested)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+BENCHMARK_CAPTURE(BM_CheckClimbingTemplate, climbing, Climbing::Climbing)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckClimbingTemplate, opened, Climbing::Opened)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckClimbingTemplate, falling, Climbing::Falling)
+    ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CheckClimbingTemplate, split, Climbing::Split)
     ->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // One order with its two parties, in tables of a temporary folder.

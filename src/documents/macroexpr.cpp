@@ -24,7 +24,13 @@ using rt::Value;
 struct Bad {};
 
 constexpr std::size_t kMaxText = 1 << 16;  // the longest text an expression may make
-constexpr int kMaxDepth = 64;              // nesting of parentheses, calls and operators
+// The deepest nesting of parentheses, function calls and unary operators (-, +, .NOT., !): each
+// counts one level, so 64 parentheses around a value are taken and 65 make the expression fail.
+// The parser and the evaluator go a few calls deeper for each level and for nothing else (binary
+// operators do not nest: a run of them is one chain, and their operands nest only through
+// parentheses), so the stack that an expression takes stays small: about 100 KB at the limit in
+// an optimised build, a twentieth of the 2 MB a thread of the program has.
+constexpr int kMaxDepth = 64;
 
 bool is_text(const Value& v) { return std::holds_alternative<std::string>(v); }
 bool is_number(const Value& v) { return std::holds_alternative<Decimal>(v); }
@@ -333,7 +339,6 @@ class Parser {
   }
 
   NodeP expr() {
-    Depth d(depth_);
     NodeP n = conj();
     while (take_word(".OR.")) n = chain(std::move(n), "OR", conj());
     return n;
@@ -344,8 +349,8 @@ class Parser {
     return n;
   }
   NodeP neg() {
-    Depth d(depth_);
     if (take_word(".NOT.") || (peek("!") && !peek("!=") && take("!"))) {
+      Depth d(depth_);
       NodeP n = make(Node::Unary, "NOT");
       n->kids.push_back(neg());
       return n;
@@ -383,13 +388,16 @@ class Parser {
     }
   }
   NodeP unary() {
-    Depth d(depth_);
     if (take("-")) {
+      Depth d(depth_);
       NodeP n = make(Node::Unary, "-");
       n->kids.push_back(unary());
       return n;
     }
-    if (take("+")) return unary();
+    if (take("+")) {
+      Depth d(depth_);
+      return unary();
+    }
     return primary();
   }
   static bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -412,6 +420,7 @@ class Parser {
     if (i_ >= s_.size()) throw Bad{};
     char c = s_[i_];
     if (c == '(') {
+      Depth d(depth_);
       ++i_;
       NodeP n = expr();
       if (!take(")")) throw Bad{};
@@ -462,6 +471,7 @@ class Parser {
     if (!take("(")) throw Bad{};  // a bare name: no variables
     auto f = functions().find(id);
     if (f == functions().end()) throw Bad{};
+    Depth d(depth_);
     NodeP n = make(Node::Call, id);
     if (!take(")")) {
       do {

@@ -84,27 +84,124 @@ std::string clear_alternating(const std::string& w, const std::vector<std::strin
   return out;
 }
 
+// The hash of a text, a polynomial in its bytes modulo 2^64: the hash of a + b is a's times
+// kBase to the length of b, plus b's.
+struct TextHash {
+  static constexpr std::uint64_t kBase = 0x100000001b3ULL;
+  std::uint64_t hash = 0;
+  std::size_t length = 0;
+  void add(std::string_view s) {
+    for (char c : s) hash = hash * kBase + static_cast<unsigned char>(c);
+    length += s.size();
+  }
+  void add(const TextHash& b) {
+    std::uint64_t power = 1, base = kBase;
+    for (std::size_t n = b.length; n != 0; n >>= 1, base *= base)
+      if (n & 1) power *= base;
+    hash = hash * power + b.hash;
+    length += b.length;
+  }
+};
+
+// A text's segments: each begins with a "[" and runs to the next "[" (the last to the end of the
+// text); the bytes before the first "[" are the text's head. The segments of the texts of the
+// general check below are kept in one pool, each with a link to the segment before it in its text;
+// a segment no text holds any more is used again.
+struct Segment {
+  TextHash hash;
+  std::uint32_t before;  // 0: the first segment of its text (the pool's entry 0 is no segment)
+};
+class SegmentPool {
+ public:
+  std::uint32_t make(std::uint32_t before) {
+    std::uint32_t s = free_;
+    if (s != 0) {
+      free_ = at_[s].before;
+    } else {
+      s = static_cast<std::uint32_t>(at_.size());
+      at_.emplace_back();
+    }
+    at_[s] = {TextHash(), before};
+    return s;
+  }
+  // Gives back segment s; returns the one before it.
+  std::uint32_t release(std::uint32_t s) {
+    const std::uint32_t before = at_[s].before;
+    at_[s].before = free_;
+    free_ = s;
+    return before;
+  }
+  Segment& operator[](std::uint32_t s) { return at_[s]; }
+
+ private:
+  std::vector<Segment> at_ = std::vector<Segment>(1);
+  std::uint32_t free_ = 0;  // the segments given back, linked through `before`
+};
+
 // A text made of parts, joined and cut at its end without copying what it holds: the pieces of
-// the general check below can grow long while they wait, and are joined again and again.
+// the general check below can grow long while they wait, and are joined again and again. It keeps
+// the hashes of its segments, so that what ends it can be looked at segment by segment from its
+// end, at a cost that does not grow with what lies before.
 class Rope {
  public:
-  void append(std::string s) {
-    if (!s.empty()) parts_.push_back(std::move(s));
+  explicit Rope(SegmentPool& pool) : pool_(&pool) {}
+  Rope(Rope&& r) noexcept
+      : pool_(r.pool_), parts_(std::move(r.parts_)), head_(r.head_), first_(r.first_), last_(r.last_) {
+    r.forget();
   }
-  void append(Rope&& r) { parts_.splice(parts_.end(), r.parts_); }
-  // Its last n bytes (all of it when shorter).
-  std::string tail(std::size_t n) const {
+  Rope& operator=(Rope&& r) noexcept {
+    pool_ = r.pool_;
+    parts_ = std::move(r.parts_);
+    head_ = r.head_;
+    first_ = r.first_;
+    last_ = r.last_;
+    r.forget();
+    return *this;
+  }
+  void append(std::string_view s) {
+    if (s.empty()) return;
+    std::size_t from = 0;
+    for (std::size_t at = s.find('['); at != std::string_view::npos; at = s.find('[', at + 1)) {
+      last().add(s.substr(from, at - from));
+      last_ = pool_->make(last_);
+      if (first_ == 0) first_ = last_;
+      from = at;
+    }
+    last().add(s.substr(from));
+    parts_.emplace_back(s);
+  }
+  void append(Rope&& r) {
+    if (r.parts_.empty()) return;
+    last().add(r.head_);
+    if (r.first_ != 0) {
+      (*pool_)[r.first_].before = last_;
+      if (first_ == 0) first_ = r.first_;
+      last_ = r.last_;
+    }
+    parts_.splice(parts_.end(), r.parts_);
+    r.forget();
+  }
+  // Its last segment (0: none); the one before each is its `before`.
+  std::uint32_t last_segment() const { return last_; }
+  // Whether its last bytes are `b`.
+  bool ends_with(std::string_view b) const {
     auto it = parts_.end();
-    std::size_t have = 0;
-    while (it != parts_.begin() && have < n) have += (--it)->size();
-    std::string t;
-    if (it == parts_.end()) return t;
-    t.reserve(std::min(have, n));
-    t.append(*it, have > n ? have - n : 0);  // the first part only from where the n bytes begin
-    for (++it; it != parts_.end(); ++it) t += *it;
-    return t;
+    for (std::size_t left = b.size(); left > 0;) {
+      if (it == parts_.begin()) return false;
+      --it;
+      const std::size_t n = std::min(left, it->size());
+      if (std::string_view(*it).substr(it->size() - n) != b.substr(left - n, n)) return false;
+      left -= n;
+    }
+    return true;
   }
+  // Drops its last n bytes, which begin with a "[" (so whole segments go).
   void drop_tail(std::size_t n) {
+    for (std::size_t dropped = 0; dropped < n;) {
+      dropped += (*pool_)[last_].hash.length;
+      last_ = pool_->release(last_);
+    }
+    if (last_ == 0) first_ = 0;
     while (n > 0) {
       std::string& b = parts_.back();
       if (b.size() <= n) {
@@ -119,7 +216,7 @@ class Rope {
   // Appends the text to `out` and empties it.
   void move_to(std::string& out) {
     for (const std::string& p : parts_) out += p;
-    parts_.clear();
+    clear();
   }
   // Appends the text before the first `c` to `out` and returns the rest from that `c` on (empty
   // when there is none, all of the text then gone to `out`); the rope is emptied.
@@ -138,12 +235,28 @@ class Rope {
         rest.assign(p, at);
       }
     }
-    parts_.clear();
+    clear();
     return rest;
   }
 
  private:
+  TextHash& last() { return last_ == 0 ? head_ : (*pool_)[last_].hash; }
+  // Empties it, its segments given back.
+  void clear() {
+    while (last_ != 0) last_ = pool_->release(last_);
+    first_ = 0;
+    forget();
+  }
+  // Empties it, its segments now another text's.
+  void forget() {
+    parts_.clear();
+    head_ = TextHash();
+    first_ = last_ = 0;
+  }
+  SegmentPool* pool_;
   std::list<std::string> parts_;
+  TextHash head_;
+  std::uint32_t first_ = 0, last_ = 0;  // its first and last segments
 };
 
 // Any other bracket structure (a "[" inside a span, a "]" before its "["): the repetition as it
@@ -165,73 +278,104 @@ class Rope {
 // piece that passes every rule is a piece of the text the repetition reads next: without a "["
 // it is a "]" passed over; with one, its span is the next round's, and a new rule begins. Pending
 // text exists only at levels below the piece's way up and is taken along as the piece passes, so
-// between two levels with pending text the piece only needs the lowest rule whose S ends it: found
-// through a hash of each of its suffixes that starts with "[". Every byte is read a bounded number
-// of times unless pieces keep merging across many levels, and no round searches the whole text.
+// between two levels with pending text the piece only needs the lowest rule whose S ends it.
+//
+// Finding that rule. S_j begins with a "[" and holds no "]", so where it ends a piece it is the
+// piece's last few segments (a segment: a "[" and the bytes up to the next "[" or the end). The
+// bodies of the rules are kept in a trie of their segments read from the end, found through the
+// segments' hashes, and the piece is looked up in it from its last segment back, only as far as
+// some body goes: a piece that has grown long while it waited costs no more than its new bytes
+// and the segments it shares with a body. A hash that agrees is checked against the body's bytes,
+// so the result never rests on a hash. No round searches the whole text.
 std::string clear_general(const std::string& w, const std::vector<std::string>& tags) {
   // The rules: rule j's body (its span without the closing "]") is bodies[start[j], start[j + 1]).
-  // They are found by the hash of the body in an open-addressed table that holds, for each
-  // distinct hash, the highest rule with it; `earlier` links each rule to the one before it with
-  // the same hash. A few words per rule, so that a template of millions of spans stays small.
-  constexpr std::uint64_t kBase = 0x100000001b3ULL;
+  // The trie: node 0 is the root; the node reached from it by a body's last segment, then by the
+  // segment before, and so on, stands for the body. A node is found by a key made of its parent
+  // and its segment's hash, in an open-addressed table that holds at most half as many nodes as
+  // it has slots. `ends` holds, for each node, the highest rule whose body it stands for, and
+  // `earlier` links each rule to the one before it at the same node. A few words per rule and per
+  // "[" of a body, so that a template of millions of spans stays small.
   std::string bodies;
   std::vector<std::size_t> start = {0, 0};  // rule 0 does not exist
-  std::vector<std::uint64_t> hash_of = {0};
   std::vector<std::uint32_t> earlier = {0};
+  std::vector<std::uint64_t> node_key = {0};
+  std::vector<std::uint32_t> ends = {0};
   std::vector<std::uint32_t> slots(1024, 0);
-  std::size_t longest = 0;  // the longest body
-  auto key = [](std::uint64_t hash, std::size_t length) {
-    return hash ^ (static_cast<std::uint64_t>(length) * 0x9E3779B97F4A7C15ULL);
-  };
-  auto slot_of = [&](std::uint64_t k) {
-    std::size_t i = static_cast<std::size_t>(k ^ (k >> 29)) & (slots.size() - 1);
-    while (slots[i] != 0 && hash_of[slots[i]] != k) i = (i + 1) & (slots.size() - 1);
-    return i;
-  };
-  auto rules = [&] { return hash_of.size() - 1; };
+  SegmentPool pool;  // the segments of the texts below
+  auto rules = [&] { return earlier.size() - 1; };
   auto body = [&](std::size_t j) {
     return std::string_view(bodies).substr(start[j], start[j + 1] - start[j]);
   };
-  // The lowest rule j with low < j <= high whose body ends x; `at` is where that body begins.
-  auto lowest_match = [&](const std::string& x, std::size_t low, std::size_t high,
-                          std::size_t& at) -> std::size_t {
+  auto key = [](std::uint32_t parent, const TextHash& segment) {
+    std::uint64_t k = segment.hash ^ (static_cast<std::uint64_t>(segment.length) * 0x9E3779B97F4A7C15ULL);
+    k ^= (static_cast<std::uint64_t>(parent) + 1) * 0xC2B2AE3D27D4EB4FULL;
+    k ^= k >> 31;
+    k *= 0xD6E8FEB86659FD93ULL;
+    return k ^ (k >> 32);
+  };
+  auto slot_of = [&](std::uint64_t k) {
+    std::size_t i = static_cast<std::size_t>(k) & (slots.size() - 1);
+    while (slots[i] != 0 && node_key[slots[i]] != k) i = (i + 1) & (slots.size() - 1);
+    return i;
+  };
+  auto child = [&](std::uint32_t parent, const TextHash& segment) {
+    return slots[slot_of(key(parent, segment))];
+  };
+  // The lowest rule j with low < j <= high whose body ends x.
+  auto lowest_match = [&](const Rope& x, std::size_t low, std::size_t high) -> std::size_t {
     std::size_t best = 0;
     if (high <= low) return best;
-    std::uint64_t hash = 0;  // of x's suffix from q: x[q] + x[q + 1] * kBase + ...
-    const std::size_t stop = x.size() > longest ? x.size() - longest : 0;
-    for (std::size_t q = x.size(); q-- > stop;) {
-      hash = hash * kBase + static_cast<unsigned char>(x[q]);
-      if (x[q] != '[') continue;
-      const std::uint64_t k = key(hash, x.size() - q);
-      // The rules with this hash, highest first: the lowest of them above `low` that matches.
-      for (std::size_t j = slots[slot_of(k)]; j > low; j = earlier[j]) {
-        if (j > high || (best != 0 && j >= best)) continue;
-        if (std::string_view(x).substr(q) == body(j)) {
-          best = j;
-          at = q;
-        }
+    std::uint32_t node = 0;
+    for (std::uint32_t s = x.last_segment(); s != 0; s = pool[s].before) {
+      node = child(node, pool[s].hash);
+      if (node == 0) break;
+      // The rules of this node, highest first: the lowest of them within the bounds.
+      std::size_t lowest = 0;
+      for (std::size_t j = ends[node]; j > low; j = earlier[j])
+        if (j <= high) lowest = j;
+      if (lowest == 0 || (best != 0 && lowest >= best)) continue;
+      if (x.ends_with(body(lowest))) {
+        best = lowest;
+        continue;
+      }
+      // Hashes that agree for different texts: each rule of the node on its own.
+      for (std::size_t j = ends[node]; j > low; j = earlier[j]) {
+        if (j <= high && (best == 0 || j < best) && x.ends_with(body(j))) best = j;
       }
     }
     return best;
   };
   auto add_rule = [&](std::string_view b) {
-    std::uint64_t hash = 0;
-    for (std::size_t q = b.size(); q-- > 0;) hash = hash * kBase + static_cast<unsigned char>(b[q]);
-    longest = std::max(longest, b.size());
     bodies += b;
     start.push_back(bodies.size());
-    const std::uint64_t k = key(hash, b.size());
-    hash_of.push_back(k);
-    const std::size_t j = rules();
-    std::size_t i = slot_of(k);
-    earlier.push_back(slots[i]);
-    slots[i] = static_cast<std::uint32_t>(j);
-    if (2 * j > slots.size()) {  // keep the table at most half full
-      std::vector<std::uint32_t> old(slots.size() * 2, 0);
-      old.swap(slots);
-      for (std::uint32_t r : old)
-        if (r != 0) slots[slot_of(hash_of[r])] = r;
+    const std::size_t j = rules() + 1;
+    std::vector<TextHash> segments;  // b begins with its "["
+    for (std::size_t from = 0; from < b.size();) {
+      const std::size_t next = std::min(b.find('[', from + 1), b.size());
+      segments.emplace_back().add(b.substr(from, next - from));
+      from = next;
     }
+    std::uint32_t node = 0;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+      const std::uint64_t k = key(node, *it);
+      const std::size_t i = slot_of(k);
+      if (slots[i] == 0) {
+        slots[i] = static_cast<std::uint32_t>(node_key.size());
+        node_key.push_back(k);
+        ends.push_back(0);
+        if (2 * node_key.size() > slots.size()) {  // keep the table at most half full
+          std::vector<std::uint32_t> old(slots.size() * 2, 0);
+          old.swap(slots);
+          for (std::uint32_t n : old)
+            if (n != 0) slots[slot_of(node_key[n])] = n;
+        }
+        node = static_cast<std::uint32_t>(node_key.size() - 1);
+      } else {
+        node = slots[i];
+      }
+    }
+    earlier.push_back(ends[node]);
+    ends[node] = static_cast<std::uint32_t>(j);
   };
 
   struct Pending {
@@ -244,8 +388,8 @@ std::string clear_general(const std::string& w, const std::vector<std::string>& 
   std::size_t pos = 0;
   for (;;) {
     const std::size_t close = w.find(']', pos);
-    Rope x;
-    x.append(w.substr(pos, (close == std::string::npos ? w.size() : close) - pos));
+    Rope x(pool);
+    x.append(std::string_view(w).substr(pos, (close == std::string::npos ? w.size() : close) - pos));
     if (close == std::string::npos) {
       // The text after the last "]": the waiting texts, highest level first, then the rest.
       for (Pending& p : pending) p.text.move_to(out);
@@ -255,11 +399,8 @@ std::string clear_general(const std::string& w, const std::vector<std::string>& 
     pos = close + 1;
     for (std::size_t level = 0;;) {
       const std::size_t high = pending.empty() ? rules() : pending.back().level;
-      // Only the piece's last `longest` bytes can hold a body.
-      const std::string tail = x.tail(longest);
-      std::size_t at = 0;
-      if (const std::size_t j = lowest_match(tail, level, high, at); j != 0) {
-        x.drop_tail(tail.size() - at);
+      if (const std::size_t j = lowest_match(x, level, high); j != 0) {
+        x.drop_tail(body(j).size());
         x.append(span_name(body(j)));
         if (!pending.empty() && pending.back().level == j)
           pending.back().text.append(std::move(x));

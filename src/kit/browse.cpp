@@ -26,6 +26,7 @@ void Browse::create() {
                             LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                         0, spec_.x, spec_.y, spec_.width, spec_.height);
   detail::set_list_look(h);
+  SetWindowSubclass(h, subclass_proc, 1, reinterpret_cast<DWORD_PTR>(this));
   // Column 0 of a list view is always left-aligned: it is a zero-width column that the user
   // cannot widen, and the browse's columns are the list view's columns 1 to n.
   {
@@ -120,6 +121,67 @@ void Browse::highlight(int row) {
   }
   last_ = row;
   syncing_ = false;
+}
+
+LRESULT Browse::unhighlight_around(const std::function<LRESULT()>& move) {
+  HWND h = hwnd();
+  const int old = selected_row();
+  LVITEMW it{};
+  it.stateMask = LVIS_SELECTED;
+  // The browse's own changes: the table stays where it is.
+  auto set_selected = [&](bool on) {
+    const bool was = syncing_;
+    syncing_ = true;
+    it.state = on ? LVIS_SELECTED : 0;
+    SendMessageW(h, LVM_SETITEMSTATE, static_cast<WPARAM>(old), reinterpret_cast<LPARAM>(&it));
+    syncing_ = was;
+  };
+  if (old >= 0) set_selected(false);
+  const LRESULT result = move();
+  // The list view may have run a loop of its own (a right click waits for the button to be
+  // released) in which the browse went away.
+  if (old >= 0 && control_from_hwnd(h) == this && SendMessageW(h, LVM_GETSELECTEDCOUNT, 0, 0) == 0)
+    set_selected(true);
+  return result;
+}
+
+LRESULT CALLBACK Browse::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<Browse*>(ref);
+  auto own = [&] { return DefSubclassProc(h, msg, wp, lp); };
+  switch (msg) {
+    case WM_KEYDOWN:
+      // The keys that move the highlight, with or without Ctrl, and their repeats.
+      switch (wp) {
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+          return self->unhighlight_around(own);
+        default:
+          break;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      // A click on a row other than the highlighted one (a right click with Shift or Ctrl only
+      // moves the focus). A click below the rows is left to the list view and to the check that
+      // follows it.
+      if (msg == WM_RBUTTONDOWN && (wp & (MK_SHIFT | MK_CONTROL))) break;
+      LVHITTESTINFO hit{};
+      hit.pt = POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      const int row = static_cast<int>(SendMessageW(h, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+      if (row >= 0 && row != self->selected_row()) return self->unhighlight_around(own);
+      break;
+    }
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(h, subclass_proc, 1);
+      break;
+    default:
+      break;
+  }
+  return own();
 }
 
 void Browse::rehighlight() {

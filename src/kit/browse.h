@@ -63,6 +63,12 @@ class Browse : public Control {
   void highlight(int row);                             // row from 0
   int selected_row() const;                            // from 0; -1 when none
   void rehighlight();  // the row of the table's current record, when it is a visible one
+  // Before the list view moves the highlight itself (a key, a click on another row), the row that
+  // has it loses it, so that the list view finds no row to clear: in owner-data mode it would
+  // look at every row for one. `move` is the list view's own handling of the message; when it
+  // moved nothing (Up on the first row), the row gets its highlight back.
+  LRESULT unhighlight_around(const std::function<LRESULT()>& move);
+  static LRESULT CALLBACK subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
 
   BrowseSpec spec_;
   std::unordered_map<int, std::vector<std::wstring>> cache_;

@@ -139,6 +139,63 @@ TEST_F(Macro, LongFlatChainsGiveTheirValueOrErrorWithoutExhaustingTheStack) {
   EXPECT_EQ(MACRORTF("#STR((1+2)*3-4/2+2*(5-1),6,2)^"), " 15.00");
 }
 
+// Parentheses, calls and unary operators nest up to 64 levels, in any mix: one level more makes
+// the expression fail.
+TEST(TemplateExpression, NestsSixtyFourLevelsDeep) {
+  using documents::evaluate_template_expression;
+  using rt::Decimal;
+  using rt::Value;
+  struct Kind {
+    const char* name;
+    std::string (*make)(int levels);
+    Value value;
+  } kinds[] = {
+      {"parentheses", [](int n) { return std::string(n, '(') + "1" + std::string(n, ')'); },
+       Value(Decimal::integer(1))},
+      {"calls",
+       [](int n) {
+         std::string e;
+         for (int i = 0; i < n; ++i) e += "UPPER(";
+         return e + "'a'" + std::string(n, ')');
+       },
+       Value(std::string("A"))},
+      {"minus signs", [](int n) { return std::string(n, '-') + "7"; }, Value(Decimal::integer(7))},
+      {"plus signs", [](int n) { return std::string(n, '+') + "7"; }, Value(Decimal::integer(7))},
+      {".NOT.",
+       [](int n) {
+         std::string e;
+         for (int i = 0; i < n; ++i) e += i % 2 ? "!" : ".NOT. ";
+         return e + ".T.";
+       },
+       Value(true)},
+      {"a mix, with operators and chains at every level",
+       [](int n) {
+         std::string open, close;
+         for (int i = 0; i < n; ++i) {
+           switch (i % 4) {
+             case 0: open += "1 + ("; close = ")" + close; break;
+             case 1: open += "ABS("; close = ") * 1" + close; break;
+             case 2: open += "-"; break;
+             default: open += "MAX(0, "; close = ")" + close; break;
+           }
+         }
+         return open + "2" + close;
+       },
+       Value(Decimal::integer(18))},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(evaluate_template_expression(k.make(64)), std::optional<Value>(k.value));
+    EXPECT_EQ(evaluate_template_expression(k.make(65)), std::nullopt);
+    EXPECT_EQ(evaluate_template_expression(k.make(500)), std::nullopt);
+  }
+  // In a template: 63 calls inside the parentheses that end the expression.
+  std::string e = "#(";
+  for (int i = 0; i < 63; ++i) e += "LOWER(";
+  EXPECT_EQ(MACRORTF("[" + e + "'B'" + std::string(64, ')') + "^]"), "[b]");
+  EXPECT_EQ(MACRORTF("[" + e + "LOWER('B')" + std::string(64, ')') + "^]"), "[ERROR]");
+}
+
 TEST(Rtf2Txt, CyrillicLetterAndNumeroEscapesBecomeCharacters) {
   EXPECT_EQ(RTF2TXT("\\'d0\\'e5\\'e5\\'f1\\'f2\\'f0 \\'b9 5"), "Реестр № 5");
   // Upper-case hexadecimal digits, Ё and ё, and other escapes stay.

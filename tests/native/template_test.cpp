@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "documents/template.h"
@@ -31,6 +32,28 @@ std::string reference_check(std::string w, const std::vector<std::string>& tags,
     w = rt::replace_all(w, span, name);
     if (std::find(tags.begin(), tags.end(), name) == tags.end()) asked.push_back(name);
   }
+}
+
+// The one-pass check against the repetition on one text, every question answered Yes: the same
+// result, and the same questions in the same order.
+::testing::AssertionResult agrees_with_repetition(const std::string& text,
+                                                  const std::vector<std::string>& tags) {
+  std::vector<std::string> expected_questions;
+  const std::string expected = reference_check(text, tags, expected_questions);
+  std::vector<std::string> expected_texts, asked;
+  for (const auto& n : expected_questions) expected_texts.push_back(question(n));
+  std::string checked;
+  {
+    ScriptedBoxes boxes(std::vector<bool>(expected_questions.size(), true));
+    checked = CLEARTAGRTF(text, tags);
+    for (const auto& b : boxes.shown()) asked.push_back(b.text);
+  }
+  if (checked != expected)
+    return ::testing::AssertionFailure() << text << "\n  gives " << checked << "\n  not   " << expected;
+  if (asked != expected_texts)
+    return ::testing::AssertionFailure() << text << "\n  asks " << asked.size() << " questions, not "
+                                         << expected_texts.size() << " or not in the same order";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace
@@ -136,15 +159,7 @@ TEST(TemplateCheck, OnePassAgreesWithTheRepetition) {
     }
     const auto opens = std::count(text.begin(), text.end(), '[');
     if (opens == 0 || opens != std::count(text.begin(), text.end(), ']')) continue;
-    std::vector<std::string> expected_questions;
-    const std::string expected = reference_check(text, tags, expected_questions);
-    ScriptedBoxes boxes(std::vector<bool>(expected_questions.size(), true));
-    EXPECT_EQ(CLEARTAGRTF(text, tags), expected) << text;
-    std::vector<std::string> asked;
-    for (const auto& b : boxes.shown()) asked.push_back(b.text);
-    std::vector<std::string> expected_texts;
-    for (const auto& n : expected_questions) expected_texts.push_back(question(n));
-    EXPECT_EQ(asked, expected_texts) << text;
+    EXPECT_TRUE(agrees_with_repetition(text, tags));
   }
 }
 
@@ -166,15 +181,42 @@ TEST(TemplateCheck, IrregularTemplatesAgreeWithTheRepetition) {
     if (opens > closes) text += std::string(static_cast<std::size_t>(opens - closes), ']');
     if (closes > opens) text = std::string(static_cast<std::size_t>(closes - opens), '[') + text;
     if (rng() % 2) text = "]" + text + "[";
-    std::vector<std::string> expected_questions;
-    const std::string expected = reference_check(text, tags, expected_questions);
-    ScriptedBoxes boxes(std::vector<bool>(expected_questions.size(), true));
-    ASSERT_EQ(CLEARTAGRTF(text, tags), expected) << text;
-    std::vector<std::string> asked;
-    for (const auto& b : boxes.shown()) asked.push_back(b.text);
-    std::vector<std::string> expected_texts;
-    for (const auto& n : expected_questions) expected_texts.push_back(question(n));
-    ASSERT_EQ(asked, expected_texts) << text;
+    ASSERT_TRUE(agrees_with_repetition(text, tags));
+  }
+}
+
+TEST(TemplateCheck, ClimbingRunsAgreeWithTheRepetition) {
+  // A stray "]", one span holding a long text, a run of short spans and the run again (and again):
+  // a later run joins what the spans before it left and climbs the rules, or falls, or jumps
+  // about. Runs in the same, the reverse or a shuffled order, with a "[" of text before some spans,
+  // spans split by an editor's groups, spans that repeat within a run and text between the runs.
+  const std::vector<std::string> tags = {"NOMER", "DATA", "A"};
+  std::mt19937 rng(20261216);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t r = 1 + rng() % 12;
+    std::vector<std::string> spans;
+    for (std::size_t k = 0; k < r; ++k) {
+      const std::string n = std::to_string(rng() % 3 == 0 ? rng() % 4 : k);
+      switch (rng() % 4) {
+        case 0: spans.push_back("[NOMER" + n + "]"); break;
+        case 1: spans.push_back("{[NO}{\\f2 MER" + n + "]}"); break;
+        case 2: spans.push_back("[DATA" + n + "]"); break;
+        default: spans.push_back("[x" + n + "[A]"); break;  // a "[" inside the span
+      }
+    }
+    std::string text = "] {\\b [" + std::string(rng() % 40, 'x') + (rng() % 2 ? "NOMER]} " : "x[NOMER]} ");
+    for (std::size_t run = 0, runs = 2 + rng() % 3; run < runs; ++run) {  // the first, then again
+      std::vector<std::string> again = spans;
+      if (run > 0 && rng() % 3 == 0) std::reverse(again.begin(), again.end());
+      else if (run > 0 && rng() % 3 == 0) std::shuffle(again.begin(), again.end(), rng);
+      for (const std::string& s : again) text += (run > 0 && rng() % 4 == 0 ? " [" : " ") + s;
+      if (rng() % 3 == 0) text += " mid] ";
+    }
+    const auto opens = std::count(text.begin(), text.end(), '[');
+    const auto closes = std::count(text.begin(), text.end(), ']');
+    if (opens > closes) text = std::string(static_cast<std::size_t>(opens - closes), ']') + text;
+    if (closes > opens) text += std::string(static_cast<std::size_t>(closes - opens), '[');
+    ASSERT_TRUE(agrees_with_repetition(text, tags));
   }
 }
 

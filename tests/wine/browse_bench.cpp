@@ -3,9 +3,12 @@
 // figure the median of several runs and each one until the list view has painted:
 //   - highlight: the table moved to a far row and the browse refreshed (the highlight moves);
 //   - refresh: the browse refreshed with the table where it stands (the highlight stays);
-//   - the list view's own move on one Up or Down key, and on one End or Home key;
+//   - the list view's own moves of the highlight: one Up or Down key, the same as an auto-repeat,
+//     PgUp or PgDn, Home or End, Ctrl+Home or Ctrl+End, and a click on another row of the page;
 //   - beside them, a bare owner-data list view of as many items: its clearing of every item's state
-//     (what the browse used to do on every highlight) and its own Up/Down and End/Home keys;
+//     (what the browse used to do on every highlight), the same moves on it alone, and the same
+//     moves with its highlighted row cleared by the program just before (the floor);
+//   - at the end, each move's time at the largest table beside the same at 6 orders;
 //   - saving a new order and deleting it, as the payment-order window and the register do;
 //   - a header click on "Номер" and on "Назначение платежа": the temporary order alone, and the order
 //     with the refresh.
@@ -47,9 +50,57 @@ double timed(HWND paint, F f, int runs = kRuns) {
   return median(t);
 }
 
-void key(HWND list, WPARAM vk) {
-  SendMessageW(list, WM_KEYDOWN, vk, 1);
-  SendMessageW(list, WM_KEYUP, vk, 0xC0000001);
+// A key on the list, as the keyboard gives it: with Ctrl held when `ctrl`, and as an auto-repeat
+// (the key held down) when `repeat`.
+void key(HWND list, WPARAM vk, bool ctrl = false, bool repeat = false) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  const BYTE was = state[VK_CONTROL];
+  if (ctrl) {
+    state[VK_CONTROL] = 0x80;
+    SetKeyboardState(state);
+  }
+  SendMessageW(list, WM_KEYDOWN, vk, repeat ? 0x40000001 : 1);
+  if (!repeat) SendMessageW(list, WM_KEYUP, vk, 0xC0000001);
+  if (ctrl) {
+    state[VK_CONTROL] = was;
+    SetKeyboardState(state);
+  }
+}
+
+// A click of the left button on the list's row (from 0) at the given place on its page, the
+// second row of the page or the fifth by turns, so that every click moves the highlight.
+void click_row(HWND list, int i) {
+  const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(top + (i % 2 ? 4 : 1)), reinterpret_cast<LPARAM>(&r));
+  const LPARAM at = MAKELPARAM(120, (r.top + r.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+// The moves of the highlight that the list view makes itself; run i of each goes one way and
+// run i + 1 the other.
+struct Move {
+  const char* name;
+  void (*run)(HWND list, int i);
+};
+const Move kMoves[] = {
+    {"Up/Down", [](HWND l, int i) { key(l, i % 2 ? VK_DOWN : VK_UP); }},
+    {"held Up/Down", [](HWND l, int i) { key(l, i % 2 ? VK_DOWN : VK_UP, false, true); }},
+    {"PgUp/PgDn", [](HWND l, int i) { key(l, i % 2 ? VK_NEXT : VK_PRIOR); }},
+    {"Home/End", [](HWND l, int i) { key(l, i % 2 ? VK_HOME : VK_END); }},
+    {"Ctrl+Home/End", [](HWND l, int i) { key(l, i % 2 ? VK_HOME : VK_END, true); }},
+    {"click on a row", click_row},
+};
+constexpr std::size_t kMoveCount = sizeof kMoves / sizeof kMoves[0];
+
+// Each move's time at each size, for the comparison at the end: the browse's, then the bare
+// list view's with its row cleared first.
+std::vector<std::pair<int, std::vector<double>>>& move_times() {
+  static std::vector<std::pair<int, std::vector<double>>> t;
+  return t;
 }
 
 // A bare owner-data list view in report view with one column, its rows "row n".
@@ -190,23 +241,41 @@ void bench(const std::string& dir, int n) {
   t.go_visible(static_cast<std::uint32_t>(rows / 2) + 1);
   brw.refresh();
   UpdateWindow(list);
-  double updown = timed(list, [&](int i) { key(list, i % 2 ? VK_DOWN : VK_UP); });
-  double endhome = timed(list, [&](int i) { key(list, i % 2 ? VK_HOME : VK_END); });
-  if (static_cast<int>(t.visible_position()) != brw.highlighted_row())
-    std::printf("  the table and the highlight part: %u against %d\n", t.visible_position(), brw.highlighted_row());
-  std::printf("  browse: highlight %8.2f ms  refresh %8.2f ms  Up/Down key %8.2f ms  End/Home key %8.2f ms\n",
-              highlight, refresh, updown, endhome);
+  std::printf("  browse: highlight %8.2f ms  refresh %8.2f ms\n", highlight, refresh);
+  std::vector<double> browse_moves;
+  for (const Move& m : kMoves) {
+    t.go_visible(static_cast<std::uint32_t>(rows / 2) + 1);
+    brw.refresh();
+    UpdateWindow(list);
+    browse_moves.push_back(timed(list, [&](int i) { m.run(list, i); }));
+    if (static_cast<int>(t.visible_position()) != brw.highlighted_row())
+      std::printf("  after %s the table and the highlight part: %u against %d\n", m.name, t.visible_position(),
+                  brw.highlighted_row());
+  }
+  move_times().emplace_back(n, browse_moves);
   {
     BareList bare(rows);
     double clear = timed(bare.list, [&](int) {
       bare.clear_all();
       bare.select(rows / 2);
     });
-    bare.select(rows / 2);
-    double bare_updown = timed(bare.list, [&](int i) { key(bare.list, i % 2 ? VK_DOWN : VK_UP); });
-    double bare_endhome = timed(bare.list, [&](int i) { key(bare.list, i % 2 ? VK_HOME : VK_END); });
-    std::printf("  bare list view: every item's state cleared %8.2f ms  Up/Down key %8.2f ms  End/Home key %8.2f ms\n",
-                clear, bare_updown, bare_endhome);
+    std::printf("  bare list view: every item's state cleared %8.2f ms\n", clear);
+    std::printf("  %-15s %12s %12s %22s\n", "move (ms)", "browse", "bare", "bare, row cleared first");
+    for (std::size_t k = 0; k < kMoveCount; ++k) {
+      const Move& m = kMoves[k];
+      bare.select(rows / 2);
+      const double alone = timed(bare.list, [&](int i) { m.run(bare.list, i); });
+      bare.select(rows / 2);
+      const double cleared = timed(bare.list, [&](int i) {
+        const int row = static_cast<int>(SendMessageW(bare.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        LVITEMW it{};
+        it.stateMask = LVIS_SELECTED;
+        SendMessageW(bare.list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+        m.run(bare.list, i);
+      });
+      std::printf("  %-15s %12.2f %12.2f %22.2f\n", m.name, browse_moves[k], alone, cleared);
+      move_times().back().second.push_back(cleared);
+    }
   }
   SetFocus(list);
 
@@ -292,6 +361,27 @@ int main(int argc, char** argv) {
       if (!rt::os::exists(dir + "\\regpay.dbf")) continue;
       bench(dir, n);
       std::fflush(stdout);
+    }
+    // Each move at the largest table beside the same at the smallest.
+    const auto& times = move_times();
+    if (times.size() >= 2) {
+      const auto& [small, at_small] = times.front();
+      const auto& [large, at_large] = times.back();
+      // Beside them the floor's own step: a move that shows another page repaints every row of
+      // it, which a table of fewer rows than the page never does.
+      std::printf("\nthe list view's moves at %d orders beside the same at %d (ms)\n", large, small);
+      std::printf("  %-15s %28s %28s\n", "move", "browse", "bare, row cleared first");
+      for (std::size_t k = 0; k < kMoveCount; ++k)
+        std::printf("  %-15s %8.2f / %8.2f = %5.2f   %8.2f / %8.2f = %5.2f\n", kMoves[k].name, at_large[k],
+                    at_small[k], at_large[k] / at_small[k], at_large[kMoveCount + k], at_small[kMoveCount + k],
+                    at_large[kMoveCount + k] / at_small[kMoveCount + k]);
+      if (times.size() >= 3) {
+        const auto& [middle, at_middle] = times[1];
+        std::printf("the same at %d orders beside %d, both more rows than a page\n", large, middle);
+        for (std::size_t k = 0; k < kMoveCount; ++k)
+          std::printf("  %-15s %8.2f / %8.2f = %5.2f\n", kMoves[k].name, at_large[k], at_middle[k],
+                      at_large[k] / at_middle[k]);
+      }
     }
   });
   return 0;

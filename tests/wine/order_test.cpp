@@ -778,6 +778,191 @@ TEST_F(OrderTest, DeletingInASortedRegisterHighlightsTheNextOrderOfTheSort) {
   EXPECT_EQ(said, std::vector<std::string>{"Удалить поручение № 10?"});
 }
 
+// ---------------------------------------------------------------------------------------------
+// The register's own moves: the keys and clicks that the list view handles itself highlight the
+// row they reach, the order table follows, and the actions take that order.
+
+namespace {
+
+enum class Action { Open, Copy, Delete, Document };
+
+struct Move {
+  const char* name;
+  int from, to;  // rows, from 1
+  std::function<void(HWND list)> run;
+  Action action;
+};
+
+void ctrl_held(bool held) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[VK_CONTROL] = held ? 0x80 : 0;
+  SetKeyboardState(state);
+}
+
+POINT row_middle(HWND list, int row) {
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&r));
+  return POINT{100, (r.top + r.bottom) / 2};
+}
+
+std::function<void(HWND)> pressed(UINT vk, bool ctrl = false) {
+  return [vk, ctrl](HWND list) {
+    ctrl_held(ctrl);
+    key(list, vk);
+  };
+}
+// A key held down: its repeats come as further key-downs with the repeat flag.
+std::function<void(HWND)> held(UINT vk) {
+  return [vk](HWND list) {
+    PostMessageW(list, WM_KEYDOWN, vk, 0x40000001);
+    PostMessageW(list, WM_KEYUP, vk, 0xC0000001);
+  };
+}
+std::function<void(HWND)> clicked(int row) {
+  return [row](HWND list) {
+    const POINT p = row_middle(list, row);
+    harness::click(list, p.x, p.y);
+  };
+}
+std::function<void(HWND)> right_clicked(int row) {
+  return [row](HWND list) {
+    const POINT p = row_middle(list, row);
+    PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  };
+}
+
+}  // namespace
+
+TEST_F(OrderTest, TheListViewsOwnKeysAndClicksHighlightTheRowTheActionsTake) {
+  // Every order told apart by its number and purpose: order n is number 7n.
+  edit_table("regpay.dbf", [](dbf::Table& t) {
+    for (std::uint32_t n = 1; n <= t.count(); ++n) {
+      t.go_to(n);
+      t.put("N_POR", std::to_string(70 + n));
+      t.put("NAZNACH_", "Назначение " + std::to_string(n));
+    }
+  });
+  ASSERT_TRUE(CopyFileW(harness::windows_path(KORVELL_BLANKPAY).c_str(), kit::wide(app + "\\BlankPay.rtf").c_str(),
+                        FALSE));
+  // Six rows, all on the page.
+  const std::vector<Move> moves = {
+      {"Down", 2, 3, pressed(VK_DOWN), Action::Open},
+      {"Up", 3, 2, pressed(VK_UP), Action::Copy},
+      {"Down held", 4, 5, held(VK_DOWN), Action::Delete},
+      {"Up held", 4, 3, held(VK_UP), Action::Document},
+      {"PgDn", 2, 6, pressed(VK_NEXT), Action::Open},
+      {"PgUp", 5, 1, pressed(VK_PRIOR), Action::Copy},
+      {"End", 1, 6, pressed(VK_END), Action::Delete},
+      {"Home", 6, 1, pressed(VK_HOME), Action::Document},
+      {"Ctrl+End", 2, 6, pressed(VK_END, true), Action::Copy},
+      {"Ctrl+Home", 4, 1, pressed(VK_HOME, true), Action::Delete},
+      {"Up on the first row", 1, 1, pressed(VK_UP), Action::Document},
+      {"Down on the last row", 6, 6, pressed(VK_DOWN), Action::Open},
+      {"PgDn on the last row", 6, 6, pressed(VK_NEXT), Action::Copy},
+      {"click on another row", 2, 4, clicked(4), Action::Document},
+      {"click on the highlighted row", 3, 3, clicked(3), Action::Delete},
+      {"right click on another row", 1, 5, right_clicked(5), Action::Open},
+  };
+  struct Seen {
+    int highlighted = 0, current = 0, selected = 0, focused = 0;
+    std::string acted_on;  // the order the action took, by its number
+  };
+  std::vector<Seen> seen(moves.size());
+
+  std::function<void(kit::Window&, std::size_t)> run_move = [&](kit::Window& main, std::size_t i) {
+    if (i == moves.size()) {
+      kit::script::choose_menu(main, "Men81");
+      return;
+    }
+    const Move& m = moves[i];
+    auto next = [&run_move, i](kit::Window& w) { run_move(w, i + 1); };
+    kit::script::sequence(
+        main,
+        {[&m](kit::Window& w) {
+           auto& brw = register_of(w);
+           dbf::workspace().get("PLT").go_visible(static_cast<std::uint32_t>(m.from));
+           brw.refresh();
+           brw.set_focus();
+           m.run(brw.hwnd());
+         },
+         [](kit::Window&) { ctrl_held(false); },  // what the list view left for later runs
+         [&, i, next](kit::Window& w) {
+           auto& brw = register_of(w);
+           Seen& s = seen[i];
+           s.highlighted = brw.highlighted_row();
+           s.current = static_cast<int>(dbf::workspace().get("PLT").visible_position());
+           s.selected = static_cast<int>(SendMessageW(brw.hwnd(), LVM_GETSELECTEDCOUNT, 0, 0));
+           s.focused = 1 + static_cast<int>(
+                               SendMessageW(brw.hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+           switch (moves[i].action) {
+             case Action::Open:
+             case Action::Copy: {
+               const bool open = moves[i].action == Action::Open;
+               when_active("WinPlt", [&s, open, next](kit::Window& plt) {
+                 // The opened order shows its number; a copy, without it, the same purpose.
+                 s.acted_on = open ? plt.control("txtNPor").text() : plt.control("editCom").text();
+                 when_active("MainWin", next);
+                 press(plt.control("cmdClose"));
+               });
+               if (open)
+                 kit::script::choose_menu(w, "Men22");
+               else
+                 kit::script::press_tool_button(w, "ToolBar_1", "Button_4");
+               break;
+             }
+             case Action::Delete:
+               // The question names the order; "Нет" keeps it.
+               when_active("WinMsg", [&s, next](kit::Window& box) {
+                 s.acted_on = box.control("lblMess").text();
+                 when_active("MainWin", next);
+                 press(box.control("But2"));
+               });
+               kit::script::press_tool_button(w, "ToolBar_1", "Button_3");
+               break;
+             case Action::Document:
+               opened.clear();
+               kit::script::choose_menu(w, "Платежное поручение");
+               kit::script::post(w, [&s, this, next](kit::Window& w2) {
+                 if (!opened.empty()) s.acted_on = opened.back();
+                 next(w2);
+               });
+               break;
+           }
+         }});
+  };
+  when_active("MainWin", [&](kit::Window& w) { run_move(w, 0); });
+  EXPECT_EQ(kit::run(MAIN), 0);
+
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const Move& m = moves[i];
+    const Seen& s = seen[i];
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(s.highlighted, m.to);
+    EXPECT_EQ(s.current, m.to) << "the order table follows the highlight";
+    EXPECT_EQ(s.selected, 1) << "one row highlighted";
+    EXPECT_EQ(s.focused, m.to);
+    const std::string number = std::to_string(70 + m.to);
+    switch (m.action) {
+      case Action::Open:
+        EXPECT_EQ(s.acted_on, number);
+        break;
+      case Action::Copy:
+        EXPECT_EQ(s.acted_on, "Назначение " + std::to_string(m.to));
+        break;
+      case Action::Delete:
+        EXPECT_EQ(s.acted_on, "Удалить поручение № " + number + "?");
+        break;
+      case Action::Document:
+        EXPECT_EQ(rt::upper_ascii(s.acted_on), rt::upper_ascii(app + "\\DOCUM\\Pay-" + number + ".rtf"));
+        break;
+    }
+  }
+  EXPECT_EQ(record_count(regpay()), 6u);
+}
+
 class EmptyRegisterTest : public OrderTest {
  protected:
   void SetUp() override {
