@@ -841,8 +841,7 @@ TEST_F(OrderTest, TheListViewsOwnKeysAndClicksHighlightTheRowTheActionsTake) {
   edit_table("regpay.dbf", [](dbf::Table& t) {
     for (std::uint32_t n = 1; n <= t.count(); ++n) {
       t.go_to(n);
-      t.put("N_POR", std::to_string(70 + n));
-      t.put("NAZNACH_", "Назначение " + std::to_string(n));
+      t.write(t.current_record().set("N_POR", std::to_string(70 + n)).set("NAZNACH_", "Назначение " + std::to_string(n)));
     }
   });
   ASSERT_TRUE(CopyFileW(harness::windows_path(KORVELL_BLANKPAY).c_str(), kit::wide(app + "\\BlankPay.rtf").c_str(),
