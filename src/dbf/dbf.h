@@ -140,6 +140,8 @@ class Table {
   // -1 when there is no such field; names match without regard to case. A lookup in a table of
   // the field names made at opening, not a search.
   int field_index(std::string_view name) const;
+  // The field of that name (its type, width and decimals), or none; found as by field_index.
+  const Field* field(std::string_view name) const;
 
   // Navigation over the visible records, in the current order (record order or the temporary one).
   void go_top();
@@ -187,6 +189,10 @@ class Table {
   // to put the written record on the disk is a StoredFailure.
   void write(const Record& record);
   void mark_deleted();  // of the current record
+  // Marks the current record deleted and makes a visible neighbour current: the record that
+  // followed it in the current order, else the one before, or the end when none is left. At the
+  // end nothing happens.
+  void mark_deleted_and_step();
   void recall();        // clears the mark of the current record
 
   // From the first visible record, the first that meets cond; at the end when none.

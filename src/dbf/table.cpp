@@ -365,6 +365,11 @@ inline bool same_name(const std::string& stored, std::string_view name) {
 
 int Table::field_index(std::string_view name) const { return find_field(name); }
 
+const Field* Table::field(std::string_view name) const {
+  int i = find_field(name);
+  return i < 0 ? nullptr : &h_.fields[static_cast<std::size_t>(i)];
+}
+
 [[gnu::always_inline]] inline const Field& Table::field_named(std::string_view name, const char* operation) const {
   int i = find_field(name);
   if (i < 0) no_such_field(name, operation);
@@ -887,6 +892,17 @@ void Table::mark_deleted() {
   modified_ = true;
   if (deleted_known_) deleted_.insert(std::lower_bound(deleted_.begin(), deleted_.end(), recno_), recno_);
   deleted_positions_known_ = false;
+}
+
+void Table::mark_deleted_and_step() {
+  if (eof()) return;
+  const std::uint32_t position = visible_position();
+  mark_deleted();
+  const std::uint32_t left = visible_count();
+  if (left == 0)
+    go_to(h_.count + 1);
+  else
+    go_visible(std::clamp<std::uint32_t>(position, 1, left));
 }
 
 void Table::recall() {

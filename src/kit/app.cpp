@@ -5,7 +5,6 @@
 
 #include "dbf/dbf.h"
 #include "kit/internal.h"
-#include "kit/text.h"
 #include "kit/window.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -160,7 +159,7 @@ std::string error_text(const std::exception& e) {
 void fail(const std::exception& e) {
   if (state().ended) return;
   HWND owner = GetActiveWindow();
-  MessageBoxW(owner, wide(error_text(e)).c_str(), L"Program Error",
+  MessageBoxW(owner, rt::to_wide(error_text(e)).c_str(), L"Program Error",
               MB_OK | MB_ICONSTOP | MB_TASKMODAL);
   end_run(1);
 }
@@ -201,7 +200,7 @@ Window* main_window() {
 }
 
 int message_box(std::string_view text, std::string_view title, UINT flags) {
-  return MessageBoxW(GetActiveWindow(), wide(text).c_str(), wide(title).c_str(), flags);
+  return MessageBoxW(GetActiveWindow(), rt::to_wide(text).c_str(), rt::to_wide(title).c_str(), flags);
 }
 
 EndHook set_end_hook(EndHook h) { return exchange(state().end_hook, std::move(h)); }
@@ -233,7 +232,7 @@ void shell_open(HWND parent, const std::string& file, int show) {
     state().shell_open_hook(parent, file);
     return;
   }
-  ShellExecuteW(parent, L"open", wide(file).c_str(), nullptr, nullptr, show);
+  ShellExecuteW(parent, L"open", rt::to_wide(file).c_str(), nullptr, nullptr, show);
 }
 
 Size screen_size() {
@@ -252,7 +251,7 @@ std::string program_file() {
   std::wstring buf(32768, L'\0');
   DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
   buf.resize(n);
-  return narrow(buf);
+  return rt::from_wide(buf);
 }
 
 std::string program_folder() {
@@ -274,7 +273,7 @@ bool g_another_copy = false;
 }
 
 bool mark_single_instance() {
-  std::wstring name = wide(instance_mutex_name(program_file()));
+  std::wstring name = rt::to_wide(instance_mutex_name(program_file()));
   // The handle is kept open until the process ends: it marks the running copy.
   HANDLE m = CreateMutexW(nullptr, FALSE, name.c_str());
   g_another_copy = m && GetLastError() == ERROR_ALREADY_EXISTS;

@@ -4,7 +4,6 @@
 #include "kit/app.h"
 #include "kit/later.h"
 #include "kit/listview.h"
-#include "kit/text.h"
 #include "kit/window.h"
 #include "rt/text.h"
 
@@ -54,8 +53,8 @@ std::string Browse::cell_text(dbf::Table& t, const std::string& field) {
     return text;
   }
   if (auto* d = std::get_if<rt::Decimal>(&v)) {
-    int idx = t.field_index(field);
-    int decimals = idx >= 0 ? t.fields()[static_cast<std::size_t>(idx)].decimals : d->scale();
+    const dbf::Field* f = t.field(field);
+    int decimals = f ? f->decimals : d->scale();
     return d->text(decimals);
   }
   if (auto* dt = std::get_if<rt::Date>(&v)) return dt->dmy();
@@ -74,7 +73,7 @@ const std::vector<std::wstring>& Browse::row_texts(int row) {
     t->go_visible(static_cast<std::uint32_t>(row) + 1);
     if (!t->eof())
       for (std::size_t i = 0; i < spec_.columns.size(); ++i)
-        texts[i] = wide(cell_text(*t, spec_.columns[i].field));
+        texts[i] = rt::to_wide(cell_text(*t, spec_.columns[i].field));
     t->go_to(current);
   }
   return cache_.emplace(row, std::move(texts)).first->second;

@@ -1,6 +1,6 @@
 #include "kit/combo.h"
 
-#include "kit/text.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -18,7 +18,7 @@ void Combo::create() {
 void Combo::set_items(const std::vector<std::string>& items) {
   SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);
   for (const auto& s : items)
-    SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(s).c_str()));
+    SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rt::to_wide(s).c_str()));
 }
 
 bool Combo::on_command(WORD, WORD code) {
@@ -69,7 +69,7 @@ std::string Combo::item(int n) const {
   std::wstring w(static_cast<std::size_t>(len) + 1, L'\0');
   SendMessageW(hwnd(), CB_GETLBTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(w.data()));
   w.resize(static_cast<std::size_t>(len));
-  return narrow(w);
+  return rt::from_wide(w);
 }
 
 }  // namespace kit

@@ -1,8 +1,8 @@
 #include "kit/control.h"
 
-#include "kit/text.h"
-#include "rt/failure.h"
 #include "kit/window.h"
+#include "rt/failure.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -32,7 +32,7 @@ void focus_as_tab(HWND target) {
 HWND Control::create_child(const wchar_t* cls, std::string_view text, DWORD style, DWORD ex_style,
                            int x, int y, int w, int h) {
   static int next_id = 100;
-  HWND h_ = CreateWindowExW(ex_style, cls, wide(text).c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
+  HWND h_ = CreateWindowExW(ex_style, cls, rt::to_wide(text).c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
                             x, y, w, h, window_.hwnd(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id++)),
                             GetModuleHandleW(nullptr), this);
@@ -53,10 +53,10 @@ std::string Control::text() const {
   std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
   n = GetWindowTextW(hwnd_, w.data(), n + 1);
   w.resize(static_cast<std::size_t>(n));
-  return narrow(w);
+  return rt::from_wide(w);
 }
 
-void Control::set_text(std::string_view text) { SetWindowTextW(hwnd_, wide(text).c_str()); }
+void Control::set_text(std::string_view text) { SetWindowTextW(hwnd_, rt::to_wide(text).c_str()); }
 
 rt::Value Control::value() const { return text(); }
 

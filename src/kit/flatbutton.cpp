@@ -1,7 +1,7 @@
 #include "kit/flatbutton.h"
 
-#include "kit/text.h"
 #include "kit/window.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -18,7 +18,7 @@ void FlatButton::create() {
   DWORD style = WS_VISIBLE | BS_OWNERDRAW | (spec_.tab_stop ? WS_TABSTOP : 0);
   create_child(L"BUTTON", spec_.caption, style, 0, spec_.x, spec_.y, spec_.width, spec_.height);
   if (!spec_.bitmap.empty())
-    bitmap_ = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), wide(spec_.bitmap).c_str(),
+    bitmap_ = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), rt::to_wide(spec_.bitmap).c_str(),
                                               IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
@@ -65,7 +65,7 @@ bool FlatButton::on_draw_item(DRAWITEMSTRUCT* dis) {
   RECT content = r;
   if (pressed) OffsetRect(&content, 1, 1);
 
-  std::wstring caption = wide(spec_.caption);
+  std::wstring caption = rt::to_wide(spec_.caption);
   HGDIOBJ old_font = SelectObject(dc, font());
   SIZE text_size{};
   GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text_size);

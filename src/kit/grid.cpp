@@ -1,7 +1,7 @@
 #include "kit/grid.h"
 
 #include "kit/listview.h"
-#include "kit/text.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -26,7 +26,7 @@ void Grid::clear() { SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0); }
 void Grid::add_row(const std::vector<std::string>& texts) {
   const int row = row_count();
   for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
-    std::wstring text = i < texts.size() ? wide(texts[i]) : std::wstring();
+    std::wstring text = i < texts.size() ? rt::to_wide(texts[i]) : std::wstring();
     LVITEMW it{};
     it.mask = LVIF_TEXT;
     it.iItem = row;

@@ -13,8 +13,8 @@ using std::min;
 #include <cstring>
 #include <vector>
 
-#include "kit/text.h"
 #include "kit/window.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -33,7 +33,7 @@ bool gdiplus_ready() {
 std::vector<std::uint32_t> load_argb(const std::string& name, const std::string& type, int& w, int& h) {
   w = h = 0;
   HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(module, wide(name).c_str(), wide(type).c_str());
+  HRSRC info = FindResourceW(module, rt::to_wide(name).c_str(), rt::to_wide(type).c_str());
   if (!info || !gdiplus_ready()) return {};
   DWORD size = SizeofResource(module, info);
   const void* bytes = LockResource(LoadResource(module, info));

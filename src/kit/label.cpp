@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "kit/app.h"
-#include "kit/text.h"
 #include "kit/window.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -93,7 +93,7 @@ TextSpan text_span(const std::wstring& text, HFONT font) {
 void Label::fit_to_text() {
   HDC dc = GetDC(hwnd());
   HGDIOBJ old = SelectObject(dc, font());
-  std::wstring w = wide(text_);
+  std::wstring w = rt::to_wide(text_);
   RECT r{0, 0, 0, 0};
   DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
   // The measure is the sum of the letters' advances, but the text as drawn may reach past it (under
@@ -114,7 +114,7 @@ void Label::redraw_area() {
 void Label::set_text(std::string_view text) {
   redraw_area();
   text_ = std::string(text);
-  SetWindowTextW(hwnd(), wide(text_).c_str());
+  SetWindowTextW(hwnd(), rt::to_wide(text_).c_str());
   if (spec_.auto_size) fit_to_text();
   redraw_area();
 }
@@ -156,7 +156,7 @@ void Label::paint(HDC dc, const RECT& r) {
     FillRect(dc, &r, solid_brush(spec_.back ? *spec_.back : window().background()));
   }
   if (text_.empty()) return;
-  std::wstring w = wide(text_);
+  std::wstring w = rt::to_wide(text_);
   HGDIOBJ old = SelectObject(dc, font());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, spec_.fore ? colorref(*spec_.fore) : GetSysColor(COLOR_WINDOWTEXT));

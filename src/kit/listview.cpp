@@ -3,7 +3,7 @@
 #include "kit/app.h"
 #include "kit/control.h"
 #include "kit/later.h"
-#include "kit/text.h"
+#include "rt/text.h"
 
 namespace kit::detail {
 
@@ -13,7 +13,7 @@ void set_list_look(HWND list) {
 }
 
 void insert_list_column(HWND list, int index, const std::string& header, int width, Align align) {
-  std::wstring text = wide(header);
+  std::wstring text = rt::to_wide(header);
   LVCOLUMNW col{};
   col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
   col.fmt = align == Align::Centre ? LVCFMT_CENTER : align == Align::Right ? LVCFMT_RIGHT : LVCFMT_LEFT;
@@ -32,7 +32,7 @@ std::string list_cell(HWND list, int row, int sub_item) {
   it.pszText = buf;
   it.cchTextMax = 1024;
   SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
-  return narrow(buf);
+  return rt::from_wide(buf);
 }
 
 std::string list_header(HWND list, int column) {
@@ -42,7 +42,7 @@ std::string list_header(HWND list, int column) {
   col.pszText = buf;
   col.cchTextMax = 256;
   SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
-  return narrow(buf);
+  return rt::from_wide(buf);
 }
 
 int list_column_width(HWND list, int column) {

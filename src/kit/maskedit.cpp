@@ -3,6 +3,7 @@
 #include "kit/app.h"
 #include "kit/text.h"
 #include "kit/window.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -69,12 +70,14 @@ void MaskEdit::create() {
   SetWindowSubclass(h, subclass_proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
-void MaskEdit::set_text(std::string_view text) { SetWindowTextW(hwnd(), wide(fit(mask_, text)).c_str()); }
+void MaskEdit::set_text(std::string_view text) {
+  SetWindowTextW(hwnd(), rt::to_wide(fit(mask_, text)).c_str());
+}
 
 std::string MaskEdit::current() const { return Control::text(); }
 
 void MaskEdit::put(const std::string& text, int caret) {
-  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(text).c_str()));
+  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(text).c_str()));
   SendMessageW(hwnd(), EM_SETSEL, static_cast<WPARAM>(caret), caret);
 }
 
@@ -178,8 +181,9 @@ LRESULT CALLBACK MaskEdit::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
       }
       break;
     case WM_SETTEXT: {
-      std::string text = narrow(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
-      return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(wide(fit(self->mask_, text)).c_str()));
+      std::string text = rt::from_wide(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
+      return DefSubclassProc(h, msg, wp,
+                             reinterpret_cast<LPARAM>(rt::to_wide(fit(self->mask_, text)).c_str()));
     }
     case WM_PASTE: {
       if (!clipboard_in_code_page(h)) {  // refused whole
@@ -203,7 +207,7 @@ LRESULT CALLBACK MaskEdit::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
       return 0;
     }
     case EM_REPLACESEL: {
-      std::string text = narrow(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
+      std::string text = rt::from_wide(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
       self->type_text(text);
       return 0;
     }

@@ -1,6 +1,5 @@
 #include "kit/menu.h"
 
-#include "kit/text.h"
 #include "kit/window.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -109,7 +108,7 @@ Menu::Menu(Window& window, const MenuSpec& def) : window_(window) {
     mi.fType = MFT_OWNERDRAW;
     mi.hSubMenu = popup;
     mi.dwItemData = reinterpret_cast<ULONG_PTR>(head.get());
-    std::wstring text = wide(p.caption);
+    std::wstring text = rt::to_wide(p.caption);
     mi.dwTypeData = text.data();
     InsertMenuItemW(bar_, GetMenuItemCount(bar_), TRUE, &mi);
     items_.push_back(std::move(head));
@@ -172,7 +171,7 @@ bool Menu::on_measure_item(MEASUREITEMSTRUCT* mis) {
   }
   HDC dc = GetDC(window_.hwnd());
   HGDIOBJ old = SelectObject(dc, menu_font());
-  std::wstring w = wide(item->caption);
+  std::wstring w = rt::to_wide(item->caption);
   SIZE sz{};
   GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &sz);
   SelectObject(dc, old);
@@ -197,7 +196,7 @@ bool Menu::on_draw_item(DRAWITEMSTRUCT* dis) {
   int saved = SaveDC(dc);
   SelectObject(dc, menu_font());
   SetBkMode(dc, TRANSPARENT);
-  std::wstring text = wide(item->caption);
+  std::wstring text = rt::to_wide(item->caption);
   if (item->bar) {
     if (selected && !disabled) {
       gradient(dc, r, col(6), col(7), false);

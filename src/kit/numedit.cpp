@@ -5,6 +5,7 @@
 #include "kit/app.h"
 #include "kit/text.h"
 #include "kit/window.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -79,7 +80,8 @@ void NumericBox::set_number(const rt::Decimal& v) { set_text(v.rescaled(decimals
 
 void NumericBox::reformat() {
   std::string shown = number().text(decimals_);
-  if (shown != text()) DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(shown).c_str()));
+  if (shown != text())
+    DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(shown).c_str()));
 }
 
 void NumericBox::focus_and_select() {
@@ -102,7 +104,7 @@ bool NumericBox::commit(std::string candidate, std::size_t caret) {
   candidate.erase(0, zeros);
   caret -= std::min(caret, zeros);
   if (!admissible(candidate)) return false;
-  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(candidate).c_str()));
+  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(candidate).c_str()));
   SendMessageW(hwnd(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
   return true;
 }
@@ -219,11 +221,11 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
     case WM_SETTEXT: {
       // A text set from outside is shown as the number it spells, with the mask's decimals; a
       // number wider than the mask stays editable.
-      std::string t = narrow(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
+      std::string t = rt::from_wide(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
       auto d = rt::Decimal::parse(t);
       std::string shown = (d ? *d : rt::Decimal()).rescaled(self->decimals_).text(self->decimals_);
       self->take_width_of(shown);
-      return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(wide(shown).c_str()));
+      return DefSubclassProc(h, msg, wp, reinterpret_cast<LPARAM>(rt::to_wide(shown).c_str()));
     }
     case WM_KILLFOCUS:
       self->reformat();

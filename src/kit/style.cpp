@@ -4,7 +4,7 @@
 #include <tuple>
 #include <uxtheme.h>
 
-#include "kit/text.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -42,7 +42,7 @@ HFONT font_handle(const Font& f) {
   if (f.name.empty()) {
     GetObjectW(default_font(), sizeof lf, &lf);
   } else {
-    std::wstring face = wide(f.name);
+    std::wstring face = rt::to_wide(f.name);
     wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     lf.lfCharSet = RUSSIAN_CHARSET;
   }

@@ -6,12 +6,6 @@
 
 namespace kit {
 
-// The program's one converter (rt/text.h, its own table of the code page): the same bytes on every
-// Windows, whatever code pages it has installed.
-std::wstring wide(std::string_view s) { return rt::to_wide(s); }
-
-std::string narrow(std::wstring_view w) { return rt::from_wide(w); }
-
 namespace {
 
 std::wstring clipboard_wide(HWND owner) {
@@ -79,7 +73,7 @@ std::string clipboard_text(void* owner) {
   if (OpenClipboard(static_cast<HWND>(owner))) {
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
       if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-        text = narrow(p);
+        text = rt::from_wide(p);
         GlobalUnlock(data);
       }
     }

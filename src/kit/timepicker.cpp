@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "kit/text.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -28,7 +28,7 @@ void TimePicker::create() {
   InitCommonControlsEx(&icc);
   HWND h = create_child(DATETIMEPICK_CLASSW, "", WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT, 0,
                         spec_.x, spec_.y, spec_.width, spec_.height);
-  SendMessageW(h, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(wide(spec_.format).c_str()));
+  SendMessageW(h, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(rt::to_wide(spec_.format).c_str()));
   set_time(spec_.time);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "kit/text.h"
 #include "kit/window.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -37,7 +36,7 @@ void ToolBar::create() {
   UINT id = kFirstId;
   for (const ToolButtonSpec& b : spec_.buttons) {
     int image = I_IMAGENONE;
-    if (auto bmp = static_cast<HBITMAP>(LoadImageW(inst, wide(b.bitmap).c_str(), IMAGE_BITMAP, size,
+    if (auto bmp = static_cast<HBITMAP>(LoadImageW(inst, rt::to_wide(b.bitmap).c_str(), IMAGE_BITMAP, size,
                                                    size, LR_CREATEDIBSECTION))) {
       HDC dc = CreateCompatibleDC(nullptr);
       HGDIOBJ old = SelectObject(dc, bmp);
@@ -47,7 +46,7 @@ void ToolBar::create() {
       image = ImageList_AddMasked(images_, bmp, key);
       DeleteObject(bmp);
     }
-    texts.push_back(wide(b.caption));
+    texts.push_back(rt::to_wide(b.caption));
     TBBUTTON tb{};
     tb.iBitmap = image;
     tb.idCommand = static_cast<int>(id);
@@ -89,7 +88,7 @@ bool ToolBar::on_notify(NMHDR* hdr, LRESULT& result) {
   auto* di = reinterpret_cast<NMTTDISPINFOW*>(hdr);
   for (std::size_t i = 0; i < ids_.size(); ++i) {
     if (ids_[i] == hdr->idFrom) {
-      tip_ = wide(spec_.buttons[i].tooltip);
+      tip_ = rt::to_wide(spec_.buttons[i].tooltip);
       di->lpszText = tip_.data();
       di->hinst = nullptr;
       result = 0;
@@ -125,7 +124,7 @@ std::string ToolBar::tooltip(std::string_view button) const {
   di.hdr.idFrom = id;
   di.hdr.code = TTN_GETDISPINFOW;
   SendMessageW(window().hwnd(), WM_NOTIFY, id, reinterpret_cast<LPARAM>(&di));
-  return di.lpszText ? narrow(di.lpszText) : std::string();
+  return di.lpszText ? rt::from_wide(di.lpszText) : std::string();
 }
 
 std::vector<std::string> ToolBar::layout() const {

@@ -5,7 +5,6 @@
 
 #include "kit/menu.h"
 #include "kit/internal.h"
-#include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 
@@ -31,7 +30,7 @@ namespace {
 
 std::wstring class_name_for(const std::string& window_name) {
   // Each window name has a class of its own, so a class setting (the cursor) touches one form.
-  std::wstring cls = L"Korvell." + wide(rt::upper_ascii(window_name));
+  std::wstring cls = L"Korvell." + rt::to_wide(rt::upper_ascii(window_name));
   static std::set<std::wstring> registered;
   if (!registered.count(cls)) {
     WNDCLASSEXW wc{};
@@ -91,13 +90,13 @@ void Window::create() {
       owner = m->hwnd();
   }
   std::wstring cls = class_name_for(spec_.name);
-  HWND h = CreateWindowExW(ex, cls.c_str(), wide(spec_.caption).c_str(), style, spec_.x, spec_.y,
+  HWND h = CreateWindowExW(ex, cls.c_str(), rt::to_wide(spec_.caption).c_str(), style, spec_.x, spec_.y,
                            spec_.width, spec_.height, owner, nullptr, GetModuleHandleW(nullptr),
                            this);
   if (!h) throw rt::Failure("Cannot create the window \"" + spec_.name + "\"");
   if (!spec_.icon.empty()) {
     HINSTANCE inst = GetModuleHandleW(nullptr);
-    std::wstring icon = wide(spec_.icon);
+    std::wstring icon = rt::to_wide(spec_.icon);
     auto big = LoadImageW(inst, icon.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                           GetSystemMetrics(SM_CYICON), 0);
     auto small = LoadImageW(inst, icon.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -148,9 +147,9 @@ std::string Window::caption() const {
   std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
   n = GetWindowTextW(hwnd_, w.data(), n + 1);
   w.resize(static_cast<std::size_t>(n));
-  return narrow(w);
+  return rt::from_wide(w);
 }
-void Window::set_caption(std::string_view text) { SetWindowTextW(hwnd_, wide(text).c_str()); }
+void Window::set_caption(std::string_view text) { SetWindowTextW(hwnd_, rt::to_wide(text).c_str()); }
 
 static RECT outer(HWND h) {
   RECT r{};

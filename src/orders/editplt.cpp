@@ -30,11 +30,8 @@ std::vector<std::string>& AKBK() {
 }
 
 int plt_field_width(std::string_view field, int fallback) {
-  dbf::Table& plt = dbf::workspace().get(store::kOrders);
-  int i = plt.field_index(field);
-  if (i < 0) return fallback;
-  const dbf::Field& f = plt.fields()[static_cast<std::size_t>(i)];
-  return f.type == dbf::FieldType::Character ? std::min(f.width, fallback) : fallback;
+  const dbf::Field* f = dbf::workspace().get(store::kOrders).field(field);
+  return f && f->type == dbf::FieldType::Character ? std::min(f->width, fallback) : fallback;
 }
 
 }  // namespace orders
@@ -65,13 +62,6 @@ struct Opening {
   rt::Date term;
 };
 
-// Without the padding blanks, which would make the labels' word wrap break a name early.
-store::Party shown_party(const char* alias) {
-  store::Party p = store::Party::load(dbf::workspace().get(alias));
-  for (std::string* s : {&p.name_f, &p.bank, &p.sch_org, &p.bik_bank, &p.sch_bank, &p.inn, &p.kpp}) *s = rt::rtrim(*s);
-  return p;
-}
-
 Opening opening(int nMode) {
   Opening o;
   auto& ws = dbf::workspace();
@@ -96,8 +86,8 @@ Opening opening(int nMode) {
     o.sum = order.sum;
   }
   o.status = order.status;
-  o.payer = shown_party(store::kPayers);
-  o.recip = shown_party(store::kRecipients);
+  o.payer = ui::order_window::shown_party(store::Party::load(ws.get(store::kPayers)));
+  o.recip = ui::order_window::shown_party(store::Party::load(ws.get(store::kRecipients)));
   o.vid_op = rt::rtrim(order.vid_op);
   o.naz_pl = rt::rtrim(order.naz_pl);
   o.kod = rt::rtrim(order.kod);

@@ -107,19 +107,6 @@ void DELPLT() {
   if (MSGMY(CNAMEAPP, question, std::vector<std::string>{"Да", "Нет"}, 0) != 1) return;
   if (plt.eof()) return;  // no order in the register: nothing to delete
   // The order after the deleted one becomes current, or the one before it when it was the last.
-  const std::uint32_t gone = plt.recno();
-  plt.skip(1);
-  std::uint32_t neighbour = plt.eof() ? 0 : plt.recno();
-  if (neighbour == 0) {
-    plt.go_to(gone);
-    plt.skip(-1);
-    if (!plt.bof() && plt.recno() != gone) neighbour = plt.recno();
-  }
-  plt.go_to(gone);
-  plt.mark_deleted();
-  if (neighbour != 0)
-    plt.go_to(neighbour);
-  else
-    plt.go_top();  // it was the only order: the table stands at its end
+  plt.mark_deleted_and_step();
   ui::main_window::refresh_register();
 }

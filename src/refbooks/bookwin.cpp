@@ -1,7 +1,5 @@
 #include "refbooks/bookwin.h"
 
-#include <algorithm>
-
 #include "dbf/dbf.h"
 #include "kit/later.h"
 #include "common/globals.h"
@@ -75,14 +73,6 @@ void refresh_book(const std::string& window) {
     if (kit::Control* b = w->find("Brw_1")) b->refresh();
 }
 
-void after_deletion(dbf::Table& t, std::uint32_t position) {
-  const std::uint32_t left = t.visible_count();
-  if (left == 0)
-    t.go_to(t.count() + 1);
-  else
-    t.go_visible(std::clamp<std::uint32_t>(position, 1, left));
-}
-
 void limit_dialog_rows(std::vector<std::pair<int, int>> limits) {
   // The dialog is built and shown by INPUTREC; this runs at the first turn of its loop.
   kit::later([limits = std::move(limits)] {
@@ -92,8 +82,8 @@ void limit_dialog_rows(std::vector<std::pair<int, int>> limits) {
 }
 
 int field_width(dbf::Table& t, const std::string& field) {
-  int i = t.field_index(field);
-  return i < 0 ? 0 : t.fields()[static_cast<std::size_t>(i)].width;
+  const dbf::Field* f = t.field(field);
+  return f ? f->width : 0;
 }
 
 }  // namespace refbooks

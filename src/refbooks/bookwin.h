@@ -32,11 +32,6 @@ void show_book(const BookDef& def);
 // Reads the book's browse again, when the window is open.
 void refresh_book(const std::string& window);
 
-// After the current record was marked deleted: a visible neighbour becomes current (the record
-// that followed it, else the one before), or the table's end when none is left. `position` is
-// the deleted record's visible position before the mark.
-void after_deletion(dbf::Table& t, std::uint32_t position);
-
 // Once the record-input dialog is up, caps the text its rows take: (row, characters).
 void limit_dialog_rows(std::vector<std::pair<int, int>> limits);
 // A character field's width.

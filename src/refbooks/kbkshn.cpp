@@ -8,6 +8,7 @@
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "rt/value.h"
 #include "store/tables.h"
 #include "common/globals.h"
 #include "ui/inputrec.h"
@@ -22,11 +23,6 @@ namespace shn = store::shn;
 
 constexpr const char* kWindow = "WinKBKSHN";
 
-std::string text_of(const rt::Value& v) {
-  if (auto* s = std::get_if<std::string>(&v)) return *s;
-  return {};
-}
-
 // Record 1 is reserved; an empty table (its end counts as record 1) has nothing to act on.
 bool on_reserved_or_empty(dbf::Table& t) { return t.eof() || t.recno() < 2; }
 
@@ -40,7 +36,7 @@ std::optional<std::vector<rt::Value>> edit_dialog(const std::string& title, cons
   std::vector<rt::Value> a =
       INPUTREC(title, labels, init, formats, std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt, scale);
   if (a.size() < 2 || rt::is_absent(a[0])) return std::nullopt;
-  if (rt::alltrim(text_of(a[0])).empty() || rt::alltrim(text_of(a[1])).empty()) {
+  if (rt::alltrim(rt::text_or_empty(a[0])).empty() || rt::alltrim(rt::text_or_empty(a[1])).empty()) {
     MSGMY(CNAMEAPP, "Отсутствует данные", std::nullopt, 0);
     return std::nullopt;
   }
@@ -53,9 +49,7 @@ void delete_current(const std::string& alias) {
   if (MSGMY(CNAMEAPP, "Удалить " + rt::alltrim(t.get_text(kbk::NAME_)) + "?", std::vector<std::string>{"Да", "Нет"},
             0) != 1)
     return;
-  const std::uint32_t position = t.visible_position();
-  t.mark_deleted();
-  refbooks::after_deletion(t, position);
+  t.mark_deleted_and_step();
   refbooks::refresh_book(kWindow);
 }
 
@@ -118,7 +112,7 @@ void KBKEDIT(int nMode) {
                           {2, std::min(255, refbooks::field_width(t, kbk::KBK_))}});
     if (!a) return;
     dbf::Record rec = nMode == 0 ? t.blank_record() : t.current_record();
-    rec.set(kbk::NAME_, text_of((*a)[0])).set(kbk::KBK_, text_of((*a)[1]));
+    rec.set(kbk::NAME_, rt::text_or_empty((*a)[0])).set(kbk::KBK_, rt::text_or_empty((*a)[1]));
     if (ui::store_record(t, rec, nMode == 0, "Код бюджетной классификации не сохранен")) break;
     init = *a;  // the dialog again, with what was typed
   }
@@ -139,7 +133,7 @@ void SHNEDIT(int nMode) {
                           {2, std::min(300, refbooks::field_width(t, shn::NZN_1))}});
     if (!a) return;
     dbf::Record rec = nMode == 0 ? t.blank_record() : t.current_record();
-    rec.set(shn::NAME_, text_of((*a)[0])).set(shn::NZN_1, text_of((*a)[1]));
+    rec.set(shn::NAME_, rt::text_or_empty((*a)[0])).set(shn::NZN_1, rt::text_or_empty((*a)[1]));
     if (auto* rate = std::get_if<rt::Decimal>(&(*a)[2])) rec.set(shn::NDS_, *rate);
     if (ui::store_record(t, rec, nMode == 0, "Шаблон не сохранен")) break;
     init = *a;  // the dialog again, with what was typed

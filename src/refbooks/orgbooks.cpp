@@ -9,6 +9,7 @@
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "rt/value.h"
 #include "store/tables.h"
 #include "common/globals.h"
 #include "ui/inputrec.h"
@@ -85,11 +86,6 @@ void org_book(const std::string& alias, std::optional<int> nMode) {
   }
 }
 
-std::string text_of(const rt::Value& v) {
-  if (auto* s = std::get_if<std::string>(&v)) return *s;
-  return {};
-}
-
 }  // namespace
 
 void PAYERBROWSE(std::optional<int> nMode) {
@@ -151,7 +147,7 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
     if (a.empty() || rt::is_absent(a[0])) return;
 
     // Both names are required.
-    if (rt::alltrim(text_of(a[0])).empty() || rt::alltrim(text_of(a[1])).empty()) {
+    if (rt::alltrim(rt::text_or_empty(a[0])).empty() || rt::alltrim(rt::text_or_empty(a[1])).empty()) {
       MSGMY(CNAMEAPP, "Отсутствует наименование организации", std::nullopt, 0);
       return;
     }
@@ -173,7 +169,7 @@ void ORGEDIT(int nMode, const std::string& cAlias) {
     // The nine rows; the short name without surrounding blanks. The whole record is written in
     // one piece once every value fits its field.
     for (std::size_t i = 0; i < kOrgRows.size(); ++i) {
-      std::string v = text_of(a[i]);
+      std::string v = rt::text_or_empty(a[i]);
       if (i == 0) v = rt::alltrim(v);
       rec.set(kOrgRows[i].field, v);
     }
@@ -209,8 +205,6 @@ void ORGDEL(const std::string& cAlias) {
     MSGMY(CNAMEAPP, name + "\r\nИмеются оформленные поручения", std::nullopt, 0);
     return;
   }
-  const std::uint32_t position = t.visible_position();
-  t.mark_deleted();
-  refbooks::after_deletion(t, position);
+  t.mark_deleted_and_step();
   refbooks::refresh_book("WinOrg");
 }

@@ -54,7 +54,7 @@ std::vector<refbooks::BankRow> CHANGEPUNKT() {
   const int item = list.chosen();
   std::vector<refbooks::BankRow> rows;
   if (g_chooser && item >= 1 && item <= static_cast<int>(g_chooser->APUNKT.size()))
-    rows = refbooks::banks_of(dbf::workspace().get("BANKS"),
+    rows = refbooks::banks_of(dbf::workspace().get(refbooks::kBanks),
                               g_chooser->APUNKT[static_cast<std::size_t>(item - 1)]);
   auto& grid = w.get<kit::Grid>("Grid1");
   grid.clear();
@@ -93,7 +93,7 @@ std::optional<std::string> SELECTBANK() {
   // is reported, and the editor stays open with what was typed.
   dbf::Table* opened = nullptr;
   try {
-    opened = &ws.open(PATHDATA + "banks", "BANKS", dbf::Access::ReadOnly);
+    opened = &ws.open(PATHDATA + "banks", refbooks::kBanks, dbf::Access::ReadOnly);
   } catch (const std::exception&) {
     if (!current_alias.empty() && ws.find(current_alias)) ws.select(current_alias);
     MSGMY(CNAMEAPP, "Не удается открыть справочник банков\r\n" + PATHDATA + "banks.dbf", std::nullopt, 0);
@@ -105,7 +105,7 @@ std::optional<std::string> SELECTBANK() {
     const std::string& alias;
     ~Restore() {
       try {
-        ws.close("BANKS");
+        ws.close(refbooks::kBanks);
         if (!alias.empty()) ws.select(alias);
       } catch (...) {
       }

@@ -1,7 +1,8 @@
 #include "rt/date.h"
 
 #include <cstdio>
-#include <ctime>
+
+#include "rt/os.h"
 
 namespace rt {
 
@@ -82,14 +83,8 @@ Date Date::from_dtos(std::string_view t) {
 }
 
 Date Date::today() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
-  return from_ymd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  const os::LocalTime now = os::local_now();
+  return from_ymd(now.year, now.month, now.day);
 }
 
 int Date::year() const {

@@ -1,5 +1,5 @@
 // The little of the operating system that the table engine and the data store need: files opened
-// exclusively, read and written at an offset, replaced in one step, and folder listings.
+// exclusively, read and written at an offset, replaced in one step, folder listings, and the clock.
 // Paths are the program's Windows-1251 text. On Windows they go to the W functions; natively "/"
 // and "\" both separate folders. Every failure throws rt::Failure naming the operation and the file.
 #pragma once
@@ -86,6 +86,13 @@ void set_write_fault(WriteFault fault);
 enum class FileStep { Truncate, Flush };
 using StepFault = std::function<bool(FileStep step, const std::string& path, std::uint64_t size)>;
 void set_step_fault(StepFault fault);
+
+// The clock: one reading of the local date and time of day.
+struct LocalTime {
+  int year = 0, month = 0, day = 0;  // month and day from 1
+  int ms_of_day = 0;                 // milliseconds since midnight; a leap second counts as the 59th
+};
+LocalTime local_now();
 
 // The separator of this platform ('\\' on Windows, '/' natively) and the test for one.
 char separator();

@@ -8,6 +8,7 @@
 #include "rt/failure.h"
 #include "rt/os.h"
 #include "rt/os_detail.h"
+#include "rt/text.h"
 
 namespace rt::os {
 
@@ -44,8 +45,8 @@ HANDLE h(void* p) { return static_cast<HANDLE>(p); }
 
 void* create(const std::string& path, DWORD access, DWORD disposition, const char* operation,
              bool allow_exists, DWORD share = 0 /* no sharing */) {
-  HANDLE f = CreateFileW(wide(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE f = CreateFileW(rt::to_wide(path).c_str(), access, share, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     if (allow_exists && (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)) return nullptr;
@@ -173,24 +174,24 @@ void File::close() {
 }
 
 void replace_file(const std::string& from, const std::string& to) {
-  if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+  if (!MoveFileExW(rt::to_wide(from).c_str(), rt::to_wide(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     fail("Replace file", to, GetLastError());
 }
 
 void remove_file(const std::string& path) {
-  if (!DeleteFileW(wide(path).c_str())) {
+  if (!DeleteFileW(rt::to_wide(path).c_str())) {
     DWORD err = GetLastError();
     if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) fail("Remove file", path, err);
   }
 }
 
 bool exists(const std::string& path) {
-  return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(rt::to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool is_directory(const std::string& path) {
-  DWORD a = GetFileAttributesW(wide(path).c_str());
+  DWORD a = GetFileAttributesW(rt::to_wide(path).c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -198,7 +199,7 @@ std::string temp_dir() {
   wchar_t buf[MAX_PATH + 2];
   DWORD n = GetTempPathW(MAX_PATH + 1, buf);
   if (n == 0 || n > MAX_PATH) return ".\\";
-  std::string d = narrow(buf);
+  std::string d = rt::from_wide(buf);
   if (d.empty() || (d.back() != '\\' && d.back() != '/')) d += '\\';
   return d;
 }
@@ -208,7 +209,7 @@ std::vector<std::string> list_dir(const std::string& folder) {
   if (!is_separator(pattern.back())) pattern += '\\';
   pattern += '*';
   WIN32_FIND_DATAW fd;
-  HANDLE f = FindFirstFileW(wide(pattern).c_str(), &fd);
+  HANDLE f = FindFirstFileW(rt::to_wide(pattern).c_str(), &fd);
   std::vector<std::string> names;
   if (f == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
@@ -216,7 +217,7 @@ std::vector<std::string> list_dir(const std::string& folder) {
     fail("List folder", folder, err);
   }
   do {
-    std::string n = narrow(fd.cFileName);
+    std::string n = rt::from_wide(fd.cFileName);
     if (n != "." && n != "..") names.push_back(std::move(n));
   } while (FindNextFileW(f, &fd));
   FindClose(f);

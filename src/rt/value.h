@@ -17,4 +17,10 @@ using Value = std::variant<Absent, std::string, Decimal, Date, bool>;
 
 inline bool is_absent(const Value& v) { return std::holds_alternative<Absent>(v); }
 
+// The text a value holds; empty for a value of any other kind.
+inline std::string text_or_empty(const Value& v) {
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  return {};
+}
+
 }  // namespace rt

@@ -4,6 +4,7 @@
 #include "dbf/dbf.h"
 #include "kit/kit.h"
 #include "rt/failure.h"
+#include "rt/text.h"
 #include "shell/shell.h"
 #include "store/archive_copy.h"
 #include "store/opendata.h"
@@ -67,7 +68,7 @@ void MAIN() {
   kit::Size screen = kit::screen_size();
   MainWinSize size = MAINWINSIZE(screen.width, screen.height);
   // The documents folder is made when missing; a failure is not reported. "DATA" is never created.
-  CreateDirectoryW(kit::wide(PATHDOC).c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(PATHDOC).c_str(), nullptr);
   insert_toggle_on();
   // A table that cannot be opened ends the run through the error box. What a run that ended
   // while making an archive left goes first, and gives its room back; a pack that found no room

@@ -16,10 +16,28 @@
 
 namespace {
 
-// The register's column fields, in column order; also the keys of the column sort.
+// The register's columns, in order, each showing a field of the order table.
+struct RegisterColumn {
+  const char* header;
+  int width;
+  const char* field;
+  kit::Align align;
+};
+constexpr RegisterColumn kRegisterColumns[] = {
+    {" Номер", 70, store::plt::N_POR, kit::Align::Centre},
+    {"Дата", 80, store::plt::D_POR, kit::Align::Centre},
+    {"Плательщик", 200, store::plt::PAYER_, kit::Align::Left},
+    {"  Получатель", 200, store::plt::RECIP_, kit::Align::Left},
+    {"Сумма  ", 100, store::plt::S_POR, kit::Align::Right},
+    {"Назначение платежа", 500, store::plt::NAZNACH_, kit::Align::Left}};
+
+// The keys of the column sort, one per column, from the columns' fields: "PLT->N_POR"...
 const std::vector<std::string>& ANP() {
-  static const std::vector<std::string> anp = {"PLT->N_POR",  "PLT->D_POR", "PLT->PAYER_",
-                                               "PLT->RECIP_", "PLT->S_POR", "PLT->NAZNACH_"};
+  static const std::vector<std::string> anp = [] {
+    std::vector<std::string> keys;
+    for (const RegisterColumn& c : kRegisterColumns) keys.push_back(std::string(store::kOrders) + "->" + c.field);
+    return keys;
+  }();
   return anp;
 }
 
@@ -142,12 +160,7 @@ void MAINWINDOW(int nW, int nH) {
   brw.width = win.client_width();
   brw.height = nH - kAroundRegister - styles_less(8, 0);
   brw.alias = store::kOrders;
-  brw.columns = {{" Номер", 70, store::plt::N_POR, kit::Align::Centre},
-                 {"Дата", 80, store::plt::D_POR, kit::Align::Centre},
-                 {"Плательщик", 200, store::plt::PAYER_, kit::Align::Left},
-                 {"  Получатель", 200, store::plt::RECIP_, kit::Align::Left},
-                 {"Сумма  ", 100, store::plt::S_POR, kit::Align::Right},
-                 {"Назначение платежа", 500, store::plt::NAZNACH_, kit::Align::Left}};
+  for (const RegisterColumn& c : kRegisterColumns) brw.columns.push_back({c.header, c.width, c.field, c.align});
   brw.on_header_click = AHCLICK;
   win.add<kit::Browse>(brw);
 

@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "rt/os_detail.h"
+#include "rt/os_handle.h"
+#include "rt/text.h"
 #include "store/archive_fs.h"
 
 namespace store::fs {
 
-using rt::os::narrow;
-using rt::os::wide;
+using rt::os::Handle;
 
 namespace {
 
@@ -37,17 +37,6 @@ Result failed(DWORD err) { return Result{Outcome::Failed, reason(err)}; }
 
 bool busy(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
 
-struct Handle {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  explicit Handle(HANDLE handle) : h(handle) {}
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool ok() const { return h != INVALID_HANDLE_VALUE; }
-};
-
 // The final path of an open handle, or empty.
 std::wstring final_path(HANDLE h) {
   std::wstring buf(600, L'\0');
@@ -70,8 +59,8 @@ HANDLE open_entry(const std::wstring& path, DWORD access) {
 }
 
 std::wstring folder_final_path(const std::string& folder) {
-  Handle h(open_entry(wide(folder), 0));
-  return h.ok() ? final_path(h.h) : std::wstring();
+  Handle h(open_entry(rt::to_wide(folder), 0));
+  return h.ok() ? final_path(h.get()) : std::wstring();
 }
 
 // A place is the final path as UTF-8: every character of it kept, whatever the code page.
@@ -117,8 +106,8 @@ std::string join(const std::string& folder, const std::string& name) {
 Listing list(const std::string& folder) {
   Listing out;
   WIN32_FIND_DATAW fd;
-  HANDLE f = FindFirstFileExW(wide(join(folder, "*")).c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
-                              nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  HANDLE f = FindFirstFileExW(rt::to_wide(join(folder, "*")).c_str(), FindExInfoBasic, &fd,
+                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (f == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     if (err == ERROR_FILE_NOT_FOUND) out.ok = true;
@@ -127,7 +116,7 @@ Listing list(const std::string& folder) {
   }
   std::wstring here = folder_final_path(folder);
   do {
-    std::string name = narrow(fd.cFileName);
+    std::string name = rt::from_wide(fd.cFileName);
     if (name == "." || name == "..") continue;
     DWORD a = fd.dwFileAttributes;
     DirEntry e;
@@ -139,8 +128,8 @@ Listing list(const std::string& folder) {
     e.archive = (a & FILE_ATTRIBUTE_ARCHIVE) != 0;
     e.link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!e.link) {
-      Handle h(open_entry(wide(join(folder, name)), 0));
-      if (h.ok()) e.link = elsewhere(h.h, here.empty() ? here : here + L"\\" + fd.cFileName);
+      Handle h(open_entry(rt::to_wide(join(folder, name)), 0));
+      if (h.ok()) e.link = elsewhere(h.get(), here.empty() ? here : here + L"\\" + fd.cFileName);
     }
     out.entries.push_back(std::move(e));
   } while (FindNextFileW(f, &fd));
@@ -149,23 +138,25 @@ Listing list(const std::string& folder) {
   return out;
 }
 
-bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool exists(const std::string& path) {
+  return GetFileAttributesW(rt::to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 Result make_folder(const std::string& path) {
-  if (CreateDirectoryW(wide(path).c_str(), nullptr)) return Result{Outcome::Done, {}};
+  if (CreateDirectoryW(rt::to_wide(path).c_str(), nullptr)) return Result{Outcome::Done, {}};
   DWORD err = GetLastError();
   if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return Result{Outcome::Exists, {}};
   return failed(err);
 }
 
 Result copy_file(const std::string& from, const std::string& to, bool durable) {
-  Handle in(CreateFileW(wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  Handle in(CreateFileW(rt::to_wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.ok()) {
     DWORD err = GetLastError();
     return busy(err) ? Result{Outcome::Busy, reason(err)} : failed(err);
   }
-  std::wstring target = wide(to);
+  std::wstring target = rt::to_wide(to);
   Outcome kind = Outcome::Failed;
   DWORD err = 0;
   {
@@ -177,21 +168,21 @@ Result copy_file(const std::string& from, const std::string& to, bool durable) {
     unsigned long long total = 0;
     for (;;) {
       DWORD got = 0;
-      if (!ReadFile(in.h, buffer.get(), kChunk, &got, nullptr)) {
+      if (!ReadFile(in.get(), buffer.get(), kChunk, &got, nullptr)) {
         err = GetLastError();
         if (busy(err)) kind = Outcome::Busy;
         break;
       }
       if (got == 0) {
         LARGE_INTEGER size;
-        if (!GetFileSizeEx(in.h, &size)) err = GetLastError();
+        if (!GetFileSizeEx(in.get(), &size)) err = GetLastError();
         else if (static_cast<unsigned long long>(size.QuadPart) != total) err = ERROR_READ_FAULT;
-        else if (durable && !FlushFileBuffers(out.h)) err = GetLastError();
+        else if (durable && !FlushFileBuffers(out.get())) err = GetLastError();
         else kind = Outcome::Done;
         break;
       }
       DWORD put = 0;
-      if (!WriteFile(out.h, buffer.get(), got, &put, nullptr)) {
+      if (!WriteFile(out.get(), buffer.get(), got, &put, nullptr)) {
         err = GetLastError();
         break;
       }
@@ -202,8 +193,7 @@ Result copy_file(const std::string& from, const std::string& to, bool durable) {
       total += got;
     }
     if (kind == Outcome::Done) {
-      HANDLE written = out.h;
-      out.h = INVALID_HANDLE_VALUE;
+      HANDLE written = out.release();
       if (!CloseHandle(written)) {
         err = GetLastError();
         kind = Outcome::Failed;
@@ -217,20 +207,20 @@ Result copy_file(const std::string& from, const std::string& to, bool durable) {
 
 std::string place_of(const std::string& path) {
   // The folder's own links are followed: the data folder may itself lie elsewhere.
-  Handle h(CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return h.ok() ? to_place(final_path(h.h)) : std::string();
+  Handle h(CreateFileW(rt::to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return h.ok() ? to_place(final_path(h.get())) : std::string();
 }
 
 std::string place_in(const std::string& folder_place, const std::string& name) {
   if (folder_place.empty()) return {};
-  return folder_place + "\\" + to_place(wide(name));
+  return folder_place + "\\" + to_place(rt::to_wide(name));
 }
 
 bool is_at(const std::string& path, const std::string& place) {
   if (place.empty()) return false;
-  Handle h(open_entry(wide(path), 0));
-  return h.ok() && !elsewhere(h.h, from_place(place));
+  Handle h(open_entry(rt::to_wide(path), 0));
+  return h.ok() && !elsewhere(h.get(), from_place(place));
 }
 
 namespace {
@@ -241,30 +231,31 @@ bool dispose_at(const std::wstring& path, const std::string& place, bool folder)
   Handle h(open_entry(path, DELETE | FILE_READ_ATTRIBUTES));
   if (!h.ok()) return false;
   FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (!GetFileInformationByHandleEx(h.h, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  if (!GetFileInformationByHandleEx(h.get(), FileAttributeTagInfo, &tag, sizeof tag)) return false;
   const bool is_folder = (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   if (is_folder != folder) return false;
   if (!folder && (tag.FileAttributes & FILE_ATTRIBUTE_READONLY)) return false;
-  if (elsewhere(h.h, from_place(place))) return false;
+  if (elsewhere(h.get(), from_place(place))) return false;
   FILE_DISPOSITION_INFO dispose{TRUE};
-  return SetFileInformationByHandle(h.h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
+  return SetFileInformationByHandle(h.get(), FileDispositionInfo, &dispose, sizeof dispose) != 0;
 }
 
 }  // namespace
 
 bool remove_file_at(const std::string& path, const std::string& place) {
-  return !place.empty() && dispose_at(wide(path), place, false);
+  return !place.empty() && dispose_at(rt::to_wide(path), place, false);
 }
 
 bool remove_folder_at(const std::string& path, const std::string& place) {
   if (place.empty()) return false;
-  const std::wstring w = wide(path);
+  const std::wstring w = rt::to_wide(path);
   // A folder that still holds anything stays, whatever the disposition said.
   return dispose_at(w, place, true) && GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 Result rename_folder(const std::string& from, const std::string& to) {
-  if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Result{Outcome::Done, {}};
+  if (MoveFileExW(rt::to_wide(from).c_str(), rt::to_wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+    return Result{Outcome::Done, {}};
   DWORD err = GetLastError();
   if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return Result{Outcome::Exists, {}};
   // The folder is there and the new name is not: the name is one the disk does not take.

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <thread>
 
 #include "dbf/dbf.h"
 #include "rt/decimal.h"
 #include "rt/failure.h"
+#include "rt/os.h"
 #include "rt/sysbox.h"
 #include "rt/text.h"
 
@@ -59,22 +59,8 @@ namespace store {
 
 ClockReading read_clock() {
   // One reading: the date and the time of day come from the same instant, also across midnight.
-  const auto now = std::chrono::system_clock::now();
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-  std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  int ms = static_cast<int>(since_epoch.count() % 1000);
-  if (ms < 0) ms += 1000;
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &secs);
-#else
-  localtime_r(&secs, &local);
-#endif
-  ClockReading r;
-  r.date = rt::Date::from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  int seconds = local.tm_hour * 3600 + local.tm_min * 60 + (local.tm_sec > 59 ? 59 : local.tm_sec);
-  r.ms_of_day = seconds * 1000 + ms;
-  return r;
+  const rt::os::LocalTime now = rt::os::local_now();
+  return ClockReading{rt::Date::from_ymd(now.year, now.month, now.day), now.ms_of_day};
 }
 
 std::string make_id(std::string_view prefix, const ClockReading& at) {

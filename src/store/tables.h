@@ -153,8 +153,8 @@ struct Party {
 };
 
 // Makes current the first visible record of a party table whose ID_ORG equals `id` (compared
-// without trailing blanks); the end when none does. Inline: the documents' code uses it without
-// the rest of this folder.
+// without trailing blanks); the end when none does. Inline: the fuzz targets build the documents'
+// code with no more of this folder than cyrillic.cpp (fuzz/run_fuzz.sh).
 inline void find_party(dbf::Table& t, const std::string& id) {
   t.locate([&id](dbf::Table& r) { return rt::equal(r.get_text(org::ID_ORG), id); });
 }

@@ -84,11 +84,6 @@ namespace {
 
 constexpr const char* kWindow = ui::input_dialog::kName;
 
-std::string text_of(const rt::Value& v) {
-  if (auto* s = std::get_if<std::string>(&v)) return *s;
-  return {};
-}
-
 // The state of the open dialog, shared by its handlers; lives as long as INPUTREC's call.
 struct Dialog {
   std::vector<rt::Value> answers;
@@ -108,6 +103,18 @@ void run_row_handler(int row, const ui::RowHandler& handler) {
   if (!IsWindow(target_hwnd) || kit::control_from_hwnd(target_hwnd) != target) return;
   target->set_text(rt::rtrim(*result));
 }
+
+// The columns of the rows at scale 1; where the rows are made each is multiplied by the scale of
+// the widths. A caption starts at 20 and its control stands beside it, in the short or the long
+// column, or under it, as wide as the dialog allows.
+constexpr int kShortCaption = 110;  // a caption beside a text, masked or list box
+constexpr int kShortColumn = 130;   // where that box starts
+constexpr int kShortWidth = 180;    // and how wide it is
+constexpr int kLongCaption = 190;   // a caption beside a date, number or time
+constexpr int kLongColumn = 210;    // where that control starts
+constexpr int kDateWidth = 80;      // a date box there, its picker right after it
+constexpr int kFullWidth = 290;     // a control under its caption, and that caption
+constexpr int kWideCaption = 200;   // the caption of a list of long items, or of a row with no control
 
 // Where the rows go and what they share: the dialog, the scale of its widths and the colours.
 struct Rows {
@@ -129,6 +136,7 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
   const double s = rows.s;
   const kit::Color c2 = rows.c2, c3 = rows.c3;
   const std::string lname = ui::label_name(i), cname = ui::control_name(i);
+  const std::string text = rt::text_or_empty(init);  // the start value of a row that takes text
   auto label = [&](int width, int height) {
     w.add<kit::Label>(kit::LabelSpec{.name = lname, .x = 20, .y = y, .width = width, .height = height,
                                      .text = caption, .back = c2});
@@ -147,13 +155,13 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
                                              .value = std::get<bool>(init)});
       break;
     case RowKind::Date: {
-      label(scaled(190 * s), 30);
-      w.add<kit::DateBox>(kit::DateBoxSpec{.name = cname, .x = scaled(210 * s), .y = y,
-                                           .width = scaled(80 * s + 20 * (s - 1)),
+      label(scaled(kLongCaption * s), 30);
+      w.add<kit::DateBox>(kit::DateBoxSpec{.name = cname, .x = scaled(kLongColumn * s), .y = y,
+                                           .width = scaled(kDateWidth * s + 20 * (s - 1)),
                                            .value = std::get<rt::Date>(init)});
       std::string box = cname;
       w.add<kit::DatePicker>(kit::DatePickerSpec{
-          .name = cname + "D", .x = scaled(290 * s + 20 * (s - 1)), .y = y, .width = 20,
+          .name = cname + "D", .x = scaled((kLongColumn + kDateWidth) * s + 20 * (s - 1)), .y = y, .width = 20,
           .value = std::get<rt::Date>(init), .title_back = c3, .title_fore = kit::Color{255, 255, 255},
           .text = kit::Color{0, 0, 0}, .on_change = [box] {
             // The picker's date goes into the row's date box, which takes the focus.
@@ -170,67 +178,73 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
       std::size_t first = items.front().size();
       int chosen = static_cast<int>(std::get<rt::Decimal>(init).rescaled(0).units());
       if (first < 25) {
-        label(scaled(110 * s), 30);
-        w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
+        label(scaled(kShortCaption * s), 30);
+        w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(kShortColumn * s), .y = y,
+                                         .width = scaled(kShortWidth * s),
                                          .drop_height = 500, .items = items, .value = chosen});
       } else {
-        label(first > 25 ? scaled(200 * s) : scaled(110 * s), 20);
-        w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
+        label(first > 25 ? scaled(kWideCaption * s) : scaled(kShortCaption * s), 20);
+        w.add<kit::Combo>(kit::ComboSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
+                                         .width = scaled(kFullWidth * s),
                                          .drop_height = 500, .items = items, .value = chosen});
         advance = 50;
       }
       break;
     }
     case RowKind::Number:
-      label(scaled(190 * s), 30);
-      w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = cname, .x = scaled(210 * s), .y = y,
+      label(scaled(kLongCaption * s), 30);
+      w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = cname, .x = scaled(kLongColumn * s), .y = y,
                                                  .width = scaled(100 * s), .mask = std::get<std::string>(format),
                                                  .value = std::get<rt::Decimal>(init)});
       break;
     case RowKind::Text:
     case RowKind::Password:
-      label(scaled(110 * s), 30);
-      w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
-                                           .text = text_of(init), .password = kind == RowKind::Password});
+      label(scaled(kShortCaption * s), 30);
+      w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(kShortColumn * s), .y = y,
+                                           .width = scaled(kShortWidth * s),
+                                           .text = text, .password = kind == RowKind::Password});
       break;
     case RowKind::Mask:
-      label(scaled(110 * s), 30);
-      w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = cname, .x = scaled(130 * s), .y = y, .width = scaled(180 * s),
-                                             .mask = std::get<std::string>(format), .text = text_of(init)});
+      label(scaled(kShortCaption * s), 30);
+      w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = cname, .x = scaled(kShortColumn * s), .y = y,
+                                             .width = scaled(kShortWidth * s),
+                                             .mask = std::get<std::string>(format), .text = text});
       break;
     case RowKind::WideText:
-      label(scaled(290 * s), 20);
+      label(scaled(kFullWidth * s), 20);
       w.add<kit::TextBox>(kit::TextBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
-                                           .width = scaled(290 * s), .text = text_of(init)});
+                                           .width = scaled(kFullWidth * s), .text = text});
       advance = 50;
       break;
     // Tab and Shift+Tab leave an edit box as they leave every other row, typing no tab: the tab
     // order runs through every row and then the buttons.
     case RowKind::ShortEdit:
-      label(scaled(290 * s), 20);
-      w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
-                                           .height = 40, .text = text_of(init), .limit = kit::kEditBoxLimit,
+      label(scaled(kFullWidth * s), 20);
+      w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
+                                           .width = scaled(kFullWidth * s),
+                                           .height = 40, .text = text, .limit = kit::kEditBoxLimit,
                                            .scroll = kit::EditScroll::Horizontal, .tab_moves_focus = true});
       advance = 70;
       break;
     case RowKind::LongEdit:
-      label(scaled(290 * s), 20);
-      w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20, .width = scaled(290 * s),
-                                           .height = 90, .text = text_of(init), .limit = std::get<int>(format),
+      label(scaled(kFullWidth * s), 20);
+      w.add<kit::EditBox>(kit::EditBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
+                                           .width = scaled(kFullWidth * s),
+                                           .height = 90, .text = text, .limit = std::get<int>(format),
                                            .scroll = kit::EditScroll::Vertical, .tab_moves_focus = true});
       advance = 114;
       break;
     case RowKind::Time:
-      label(scaled(190 * s), 30);
-      w.add<kit::TimePicker>(kit::TimePickerSpec{.name = cname, .x = scaled(210 * s), .y = y,
+      label(scaled(kLongCaption * s), 30);
+      w.add<kit::TimePicker>(kit::TimePickerSpec{.name = cname, .x = scaled(kLongColumn * s), .y = y,
                                                  .width = scaled(100 * s), .format = std::get<std::string>(format),
-                                                 .time = text_of(init)});
+                                                 .time = text});
       break;
     case RowKind::ButtonText: {
-      label(scaled(110 * s), 30);
+      label(scaled(kShortCaption * s), 30);
       ui::RowHandler handler = std::get<ui::RowHandler>(format);
       w.add<kit::ButtonBox>(kit::ButtonBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
-                                               .width = scaled(290 * s), .text = text_of(init),
+                                               .width = scaled(kFullWidth * s), .text = text,
                                                .on_button = [i, handler] { run_row_handler(i, handler); }});
       advance = 50;
       break;
@@ -240,7 +254,7 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
       if (auto* num = std::get_if<int>(&format)) wide = *num > 50;
       if (auto* list = std::get_if<std::vector<std::string>>(&format))
         wide = !list->empty() && list->front().size() > 25;
-      label(scaled((wide ? 200 : 110) * s), 30);
+      label(scaled((wide ? kWideCaption : kShortCaption) * s), 30);
       break;
     }
   }

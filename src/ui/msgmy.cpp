@@ -7,7 +7,6 @@
 #include "kit/label.h"
 #include "kit/later.h"
 #include "kit/style.h"
-#include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 #include "ui/dialog.h"
@@ -63,7 +62,7 @@ int MSGMY(const std::string& cDlgTitle, const std::string& cText,
   ui::TextWidth text_width = [font](std::string_view line) {
     // The label centres a line by DrawText's measure, and under Wine the letters of a long line
     // drift past it: the line needs the measure plus twice that drift to keep its margins.
-    kit::TextSpan span = kit::text_span(kit::wide(std::string(line)), font);
+    kit::TextSpan span = kit::text_span(rt::to_wide(std::string(line)), font);
     return std::max(span.measured, 2 * span.ink - span.measured);
   };
   ui::MsgLayout l = ui::msg_layout(cText, style, text_width, kit::screen_size().width);

@@ -25,15 +25,22 @@ namespace order_window {
 
 bool is_open() { return kit::find_window(kName) != nullptr; }
 
+store::Party shown_party(store::Party party) {
+  for (std::string* s :
+       {&party.name_f, &party.bank, &party.sch_org, &party.bik_bank, &party.sch_bank, &party.inn, &party.kpp})
+    *s = rt::rtrim(*s);
+  return party;
+}
+
 void show_party(bool payer, const store::Party& party) {
   kit::Window* w = kit::find_window(kName);
   if (!w) return;
   const PartyLabels& l = payer ? kPayerLabels : kRecipLabels;
+  const store::Party p = shown_party(party);
   const std::pair<const char*, const std::string*> shown[] = {
-      {l.name_f, &party.name_f},     {l.bank, &party.bank}, {l.sch_org, &party.sch_org},
-      {l.bik_bank, &party.bik_bank}, {l.sch_bank, &party.sch_bank}, {l.inn, &party.inn},
-      {l.kpp, &party.kpp}};
-  for (const auto& [label, value] : shown) w->control(label).set_text(rt::rtrim(*value));
+      {l.name_f, &p.name_f},     {l.bank, &p.bank}, {l.sch_org, &p.sch_org}, {l.bik_bank, &p.bik_bank},
+      {l.sch_bank, &p.sch_bank}, {l.inn, &p.inn},   {l.kpp, &p.kpp}};
+  for (const auto& [label, value] : shown) w->control(label).set_text(*value);
 }
 
 void show_purpose(const std::string& text) {

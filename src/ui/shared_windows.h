@@ -49,8 +49,10 @@ inline constexpr PartyLabels kRecipLabels{"lblRecip",         "lblBankRecip", "l
                                           "lblShetBankRecip", "lblInnRecip",  "lblKppRecip"};
 
 bool is_open();
-// Shows the party in the payer's labels (`payer`) or the recipient's, each value without its
-// padding blanks, which would make the labels' word wrap break a name early.
+// The party as its labels show it: each value without its padding blanks, which would make the
+// labels' word wrap break a name early.
+store::Party shown_party(store::Party party);
+// Shows the party, as shown_party gives it, in the payer's labels (`payer`) or the recipient's.
 void show_party(bool payer, const store::Party& party);
 // Replaces the purpose with `text`.
 void show_purpose(const std::string& text);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <oleauto.h>
 
-#include "kit/text.h"
+#include "rt/text.h"
 
 namespace ui {
 
@@ -93,7 +93,7 @@ class Auto {
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(kit::wide(text).c_str());
+    v.bstrVal = SysAllocString(rt::to_wide(text).c_str());
     bool ok = put(name, v);
     VariantClear(&v);
     return ok;
@@ -119,7 +119,7 @@ bool CREATELINK(const std::string& cLinkFile, const std::string& cTarget, const 
       VARIANT path;
       VariantInit(&path);
       path.vt = VT_BSTR;
-      path.bstrVal = SysAllocString(kit::wide(cLinkFile).c_str());
+      path.bstrVal = SysAllocString(rt::to_wide(cLinkFile).c_str());
       std::vector<VARIANT> args{path};
       VARIANT result;
       VariantInit(&result);

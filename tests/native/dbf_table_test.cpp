@@ -114,6 +114,13 @@ TEST_F(DbfTable, NumbersDatesAndLogicals) {
   }
   EXPECT_EQ(t.field_index("sum_"), 2);
   EXPECT_EQ(t.field_index("nosuch"), -1);
+  const dbf::Field* sum = t.field("sum_");
+  ASSERT_NE(sum, nullptr);
+  EXPECT_EQ(sum->name, "SUM_");
+  EXPECT_EQ(sum->type, FieldType::Numeric);
+  EXPECT_EQ(sum->width, 11);
+  EXPECT_EQ(sum->decimals, 2);
+  EXPECT_EQ(t.field("nosuch"), nullptr);
 }
 
 TEST_F(DbfTable, GarbageInFieldsReadsEmpty) {
@@ -390,6 +397,31 @@ TEST_F(DbfTable, BrowsePositionsSkipHiddenRecords) {
   EXPECT_EQ(t.visible_position(), 5u);
   t.go_visible(1);
   EXPECT_EQ(t.recno(), 2u);
+}
+
+TEST_F(DbfTable, ADeletionLeavesTheNextRecordCurrentElseTheOneBefore) {
+  // In record order: the next; at the last, the one before; the only one left: the end.
+  dbf::Table& t = make({"a", "b", "c"});
+  t.go_to(2);
+  t.mark_deleted_and_step();
+  EXPECT_EQ(t.recno(), 3u);
+  t.mark_deleted_and_step();
+  EXPECT_EQ(t.recno(), 1u);
+  t.mark_deleted_and_step();
+  EXPECT_TRUE(t.eof());
+  EXPECT_EQ(t.visible_count(), 0u);
+  t.mark_deleted_and_step();  // at the end: nothing
+  EXPECT_TRUE(t.eof());
+  // In a temporary order, the neighbours in that order.
+  dbf::Table& o = make({"d", "b", "a", "c"}, "ord");
+  o.set_order("NAME_S");
+  o.go_to(2);  // "b": then "c"
+  o.mark_deleted_and_step();
+  EXPECT_EQ(o.recno(), 4u);
+  o.go_to(1);  // "d", the last in the order: "c" before it
+  o.mark_deleted_and_step();
+  EXPECT_EQ(o.recno(), 4u);
+  EXPECT_EQ(walk(o), (std::vector<std::string>{"a", "c"}));
 }
 
 TEST_F(DbfTable, ZapEmptiesTheTable) {

@@ -7,6 +7,7 @@
 #include "rt/decimal.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "rt/value.h"
 
 using rt::Date;
 using rt::Decimal;
@@ -171,6 +172,13 @@ TEST(DecimalTest, SumTextWritesDashOrEquals) {
   EXPECT_EQ(rt::sum_text(Decimal::kopecks(1000)), "10=");
   EXPECT_EQ(rt::sum_text(Decimal(12345, 1)), "1234-50");
   EXPECT_EQ(rt::sum_text(Decimal(5, 3)), "0-01");
+}
+
+TEST(ValueTest, TextOrEmptyGivesOnlyText) {
+  EXPECT_EQ(rt::text_or_empty(rt::Value(std::string("abc "))), "abc ");
+  for (const rt::Value& v :
+       {rt::Value(), rt::Value(Decimal::integer(5)), rt::Value(Date::from_ymd(2026, 1, 2)), rt::Value(true)})
+    EXPECT_EQ(rt::text_or_empty(v), "");
 }
 
 TEST(FailureTest, CarriesTheRunningProcedures) {

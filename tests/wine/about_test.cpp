@@ -15,6 +15,7 @@
 #include "ui/msgmy.h"
 #include "ui/winfuncs.h"
 
+using harness::PostedCaptionPresses;
 using harness::windows_path;
 using kit::script::when_active;
 
@@ -32,35 +33,15 @@ std::string face_of(HFONT font, LOGFONTW* out = nullptr) {
   LOGFONTW lf{};
   GetObjectW(font, sizeof lf, &lf);
   if (out) *out = lf;
-  return kit::narrow(lf.lfFaceName);
+  return rt::from_wide(lf.lfFaceName);
 }
-
-// Catches the posted press of a caption bar (what dragging the title strip starts) before the
-// system's move loop would take the mouse.
-struct PostedCaptionPresses {
-  static inline std::vector<HWND> seen;
-  HHOOK hook;
-  PostedCaptionPresses() {
-    seen.clear();
-    hook = SetWindowsHookExW(WH_GETMESSAGE, proc, nullptr, GetCurrentThreadId());
-  }
-  ~PostedCaptionPresses() { UnhookWindowsHookEx(hook); }
-  static LRESULT CALLBACK proc(int code, WPARAM wp, LPARAM lp) {
-    auto* m = reinterpret_cast<MSG*>(lp);
-    if (code == HC_ACTION && wp == PM_REMOVE && m->message == WM_NCLBUTTONDOWN && m->wParam == HTCAPTION) {
-      seen.push_back(m->hwnd);
-      m->message = WM_NULL;
-    }
-    return CallNextHookEx(nullptr, code, wp, lp);
-  }
-};
 
 class AboutTest : public harness::KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
     app = harness::scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+    CreateDirectoryW(rt::to_wide(app + "\\DATA").c_str(), nullptr);
     sample::write_data(app + "\\DATA", sample::Options{.banks = 5, .orders = 2});
     kit::set_program_folder_hook([this] { return app; });
   }
@@ -184,8 +165,10 @@ TEST_F(AboutTest, OneWindowWithItsLayoutLinkAndTitleStripLeavingTheMainWindowUsa
   });
   EXPECT_EQ(kit::run(MAIN), 0);
   EXPECT_EQ(openings, 2);
-  EXPECT_EQ(presses.seen, std::vector<HWND>{about}) << "the press on the title strip starts the move";
   EXPECT_EQ(seen_while_modal, (std::vector<std::string>{"about disabled", "about enabled"}));
+  ASSERT_EQ(presses.seen.size(), 1u) << "the press on the title strip starts the move";
+  EXPECT_EQ(presses.seen[0].hwnd, about);
+  EXPECT_EQ(presses.seen[0].wp, static_cast<WPARAM>(HTCAPTION));
 }
 
 namespace {

@@ -25,12 +25,12 @@ using kit::script::when_active;
 namespace {
 
 std::string bytes_of(const std::string& path) {
-  std::ifstream in(std::filesystem::path(kit::wide(path)), std::ios::binary);
+  std::ifstream in(std::filesystem::path(rt::to_wide(path)), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(std::filesystem::path(kit::wide(path)), std::ios::binary | std::ios::trunc);
+  std::ofstream out(std::filesystem::path(rt::to_wide(path)), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -46,7 +46,7 @@ bool wait_until(const std::function<bool()>& done) {
 // Runs a Unix command line (Wine starts Unix programs too). Wine does not hand back the Unix
 // process to wait for: callers wait for its effect.
 void run_unix(const std::string& command_line) {
-  std::wstring cmd = kit::wide(command_line);
+  std::wstring cmd = rt::to_wide(command_line);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -91,7 +91,7 @@ class SmallDisk {
   };
   Space space() const {
     ULARGE_INTEGER avail{}, total{}, free_{};
-    GetDiskFreeSpaceExW(kit::wide(folder + "\\").c_str(), &avail, &total, &free_);
+    GetDiskFreeSpaceExW(rt::to_wide(folder + "\\").c_str(), &avail, &total, &free_);
     return {avail.QuadPart, total.QuadPart};
   }
 };
@@ -102,14 +102,14 @@ std::vector<std::string> combo_items(kit::Control& c) {
   for (LRESULT i = 0; i < n; ++i) {
     wchar_t buf[300] = {};
     SendMessageW(c.hwnd(), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
-    items.push_back(kit::narrow(buf));
+    items.push_back(rt::from_wide(buf));
   }
   return items;
 }
 
 
 void type(kit::Control& c, const std::string& text) {
-  for (wchar_t w : kit::wide(text)) SendMessageW(c.hwnd(), WM_CHAR, w, 1);
+  for (wchar_t w : rt::to_wide(text)) SendMessageW(c.hwnd(), WM_CHAR, w, 1);
 }
 
 void press(kit::Control& button) { PostMessageW(button.hwnd(), BM_CLICK, 0, 0); }
@@ -120,7 +120,7 @@ class ArchivesTest : public harness::KitTest {
     KitTest::SetUp();
     app = harness::scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     data = app + "\\DATA";
-    CreateDirectoryW(kit::wide(data).c_str(), nullptr);
+    CreateDirectoryW(rt::to_wide(data).c_str(), nullptr);
     sample::write_data(data, sample::Options{.banks = 20, .orders = 6});
     kit::set_program_folder_hook([this] { return app; });
   }
@@ -328,9 +328,10 @@ TEST_F(ArchivesTest, AFolderThatCannotBeMadeIsReportedWholeAndTheDataStaysOpen) 
   EXPECT_EQ(records_in(data + "\\regpay"), 6u);
   std::vector<std::string> folders;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(kit::wide(data + "\\*").c_str(), &fd);
+  HANDLE h = FindFirstFileW(rt::to_wide(data + "\\*").c_str(), &fd);
   do {
-    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != L'.') folders.push_back(kit::narrow(fd.cFileName));
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != L'.')
+      folders.push_back(rt::from_wide(fd.cFileName));
   } while (FindNextFileW(h, &fd));
   FindClose(h);
   EXPECT_TRUE(folders.empty()) << "no archive, and nothing of the unfinished one";
@@ -372,19 +373,20 @@ TEST_F(ArchivesTest, ANameTooLongForWindowsPathsIsRefusedBeforeAnythingIsCopiedO
 }
 
 TEST_F(ArchivesTest, TheListShowsPlainFoldersWithoutADotInListingOrder) {
-  for (const char* f : {"2021", "v1.2", "ro", "arc", "hid", "2022"}) CreateDirectoryW(kit::wide(arx(f)).c_str(), nullptr);
-  SetFileAttributesW(kit::wide(arx("ro")).c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
-  SetFileAttributesW(kit::wide(arx("arc")).c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE);
-  SetFileAttributesW(kit::wide(arx("hid")).c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+  for (const char* f : {"2021", "v1.2", "ro", "arc", "hid", "2022"})
+    CreateDirectoryW(rt::to_wide(arx(f)).c_str(), nullptr);
+  SetFileAttributesW(rt::to_wide(arx("ro")).c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(rt::to_wide(arx("arc")).c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE);
+  SetFileAttributesW(rt::to_wide(arx("hid")).c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
   // The folders in the order in which the file system lists them, without those that carry an
   // attribute besides that of a folder (Wine keeps some of them only where the disk holds them).
   std::vector<std::string> listed_by_system;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(kit::wide(data + "\\*").c_str(), &fd);
+  HANDLE h = FindFirstFileW(rt::to_wide(data + "\\*").c_str(), &fd);
   const DWORD other = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
   do {
-    std::string n = kit::narrow(fd.cFileName);
+    std::string n = rt::from_wide(fd.cFileName);
     if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & other) &&
         n.find('.') == std::string::npos)
       listed_by_system.push_back(n);
@@ -399,7 +401,7 @@ TEST_F(ArchivesTest, TheListShowsPlainFoldersWithoutADotInListingOrder) {
   for (const char* never : {"v1.2", "hid"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), never), listed.end()) << never;
   EXPECT_NE(std::find(listed.begin(), listed.end(), "2021"), listed.end());
-  SetFileAttributesW(kit::wide(arx("ro")).c_str(), FILE_ATTRIBUTE_DIRECTORY);
+  SetFileAttributesW(rt::to_wide(arx("ro")).c_str(), FILE_ATTRIBUTE_DIRECTORY);
 }
 
 TEST_F(ArchivesTest, OpeningLeavingAndTheStateTableBothWays) {
@@ -519,10 +521,10 @@ TEST_F(ArchivesTest, AnArchiveLackingATableOrWithOneThatCannotBeOpenedIsRefusedA
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     messages.clear();
-    CreateDirectoryW(kit::wide(arx("broken")).c_str(), nullptr);
+    CreateDirectoryW(rt::to_wide(arx("broken")).c_str(), nullptr);
     for (const char* t : {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf", "shn.dbf"})
-      CopyFileW(kit::wide(data + "\\" + t).c_str(), kit::wide(arx("broken") + "\\" + t).c_str(), FALSE);
-    if (c.missing) DeleteFileW(kit::wide(arx("broken") + "\\" + c.file).c_str());
+      CopyFileW(rt::to_wide(data + "\\" + t).c_str(), rt::to_wide(arx("broken") + "\\" + t).c_str(), FALSE);
+    if (c.missing) DeleteFileW(rt::to_wide(arx("broken") + "\\" + c.file).c_str());
     else write_bytes(arx("broken") + "\\" + c.file, c.bytes);
     run_main([&](kit::Window& w) {
       answer_list("Установка архивных данных", 1);
@@ -580,12 +582,12 @@ TEST_F(ArchivesTest, DeletingAskedAndAnsweredAndNothingOutsideTheArchiveIsDelete
   EXPECT_TRUE(wait_until([&] { return !harness::exists(arx("2024") + "\\link.dbf"); }));
 
   // A hidden file keeps the folder; without it the folder goes too.
-  CreateDirectoryW(kit::wide(arx("2023")).c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(arx("2023")).c_str(), nullptr);
   write_bytes(arx("2023") + "\\regpay.dbf", "x");
   write_bytes(arx("2023") + "\\keep", "h");
-  SetFileAttributesW(kit::wide(arx("2023") + "\\keep").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(rt::to_wide(arx("2023") + "\\keep").c_str(), FILE_ATTRIBUTE_HIDDEN);
   messages.clear();
-  RemoveDirectoryW(kit::wide(arx("2024")).c_str());
+  RemoveDirectoryW(rt::to_wide(arx("2024")).c_str());
   run_main([&](kit::Window& w) {
     answer_list("Удаление архивных данных", 1);
     answer_box(1);
@@ -598,7 +600,7 @@ TEST_F(ArchivesTest, DeletingAskedAndAnsweredAndNothingOutsideTheArchiveIsDelete
 TEST_F(ArchivesTest, AFolderSwappedForALinkWhileTheQuestionIsOpenIsNotDeletedNorWhatItLeadsTo) {
   // Outside the data folder: a folder of the user's with files; inside: another archive.
   const std::string outside = app + "\\outside";
-  CreateDirectoryW(kit::wide(outside).c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(outside).c_str(), nullptr);
   write_bytes(outside + "\\regpay.dbf", "precious");
   write_bytes(outside + "\\notes.txt", "mine");
   const struct {
@@ -653,7 +655,7 @@ TEST_F(ArchivesTest, AFolderSwappedForALinkWhileTheQuestionIsOpenIsNotDeletedNor
       // Put back as it was for the next case.
       run_unix("/bin/rm " + remove_link.unix_link);
       ASSERT_TRUE(wait_until([&] { return !harness::exists(arx("sec4")); }));
-      ASSERT_TRUE(MoveFileW(kit::wide(arx("sec4.moved")).c_str(), kit::wide(arx("sec4")).c_str()));
+      ASSERT_TRUE(MoveFileW(rt::to_wide(arx("sec4.moved")).c_str(), rt::to_wide(arx("sec4")).c_str()));
     }
     EXPECT_EQ(bytes_of(arx("other") + "\\regpay.dbf"), other_regpay) << "the other archive is whole";
     // The archive itself, asked and answered with nothing swapped, goes.
@@ -679,9 +681,9 @@ TEST_F(ArchivesTest, AFolderSwappedForALinkWhileTheQuestionIsOpenIsNotDeletedNor
 TEST_F(ArchivesTest, DISABLED_MakesAnArchiveUntilEndedFromOutside) {
   wchar_t buf[1024] = {};
   ASSERT_GT(GetEnvironmentVariableW(L"KORVELL_KILL_APP", buf, 1024), 0u);
-  app = kit::narrow(buf);
+  app = rt::from_wide(buf);
   GetEnvironmentVariableW(L"KORVELL_KILL_AT", buf, 1024);
-  const std::string at = kit::narrow(buf);
+  const std::string at = rt::from_wide(buf);
   GetEnvironmentVariableW(L"KORVELL_KILL_READY", buf, 1024);
   HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, buf);
   ASSERT_NE(ready, nullptr);
@@ -705,10 +707,10 @@ TEST_F(ArchivesTest, ARunEndedWhileMakingAnArchiveLeavesNothingListedAndTheNextS
   ASSERT_GE(order.size(), 3u);
   for (const std::string& at : {order[2], std::string("end")}) {
     SCOPED_TRACE(at);
-    const std::wstring ready_name = L"korvell-kill-ready-" + kit::wide(at);
+    const std::wstring ready_name = L"korvell-kill-ready-" + rt::to_wide(at);
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str());
-    SetEnvironmentVariableW(L"KORVELL_KILL_APP", kit::wide(app).c_str());
-    SetEnvironmentVariableW(L"KORVELL_KILL_AT", kit::wide(at).c_str());
+    SetEnvironmentVariableW(L"KORVELL_KILL_APP", rt::to_wide(app).c_str());
+    SetEnvironmentVariableW(L"KORVELL_KILL_AT", rt::to_wide(at).c_str());
     SetEnvironmentVariableW(L"KORVELL_KILL_READY", ready_name.c_str());
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -768,8 +770,8 @@ TEST_F(ArchivesTest, AFileHeldByAnotherProgramIsSkippedNamedAndTheOrdersStay) {
       return;
     }
     if (holder.hProcess) return;
-    std::wstring cmd = L"\"" + windows_path(KORVELL_HOLDFILE) + L"\" \"" + kit::wide(data + "\\regpay.dbf") + L"\" " +
-                       ready + L" " + release;
+    std::wstring cmd = L"\"" + windows_path(KORVELL_HOLDFILE) + L"\" \"" +
+                       rt::to_wide(data + "\\regpay.dbf") + L"\" " + ready + L" " + release;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &holder));
@@ -804,7 +806,7 @@ TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
   if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount -t tmpfs)";
   app = disk.folder;
   data = app + "\\DATA";
-  CreateDirectoryW(kit::wide(data).c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(data).c_str(), nullptr);
   sample::write_data(data, sample::Options{.banks = 20, .orders = 1500});
   std::map<std::string, std::string> before;
   std::uint64_t size = 0;
@@ -832,7 +834,7 @@ TEST_F(ArchivesTest, AFullDiskLeavesTheDataIntactAndNoHalfArchive) {
   });
   EXPECT_FALSE(harness::exists(arx("full")));
   for (const auto& [name, bytes] : before) EXPECT_TRUE(bytes_of(data + "\\" + name) == bytes) << name;
-  DeleteFileW(kit::wide(app + "\\filler").c_str());
+  DeleteFileW(rt::to_wide(app + "\\filler").c_str());
 }
 
 TEST_F(ArchivesTest, NoRoomToPackIsSaidOnceAndTheProgramGoesOnAtStartUpAndAfterAnArchive) {
@@ -842,7 +844,7 @@ TEST_F(ArchivesTest, NoRoomToPackIsSaidOnceAndTheProgramGoesOnAtStartUpAndAfterA
   if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and mount -t tmpfs)";
   app = disk.folder;
   data = app + "\\DATA";
-  CreateDirectoryW(kit::wide(data).c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(data).c_str(), nullptr);
   sample::write_data(data, sample::Options{.banks = 20, .orders = 1500});
   std::uint64_t size = 0;
   for (const char* t : {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf", "shn.dbf", "banks.dbf"})
@@ -902,5 +904,5 @@ TEST_F(ArchivesTest, NoRoomToPackIsSaidOnceAndTheProgramGoesOnAtStartUpAndAfterA
     EXPECT_EQ(reg(w).row_count(), 1497);
   });
   EXPECT_EQ(records_in(data + "\\regpay"), 1497u);
-  DeleteFileW(kit::wide(app + "\\filler").c_str());
+  DeleteFileW(rt::to_wide(app + "\\filler").c_str());
 }

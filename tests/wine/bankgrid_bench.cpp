@@ -27,12 +27,12 @@ int main() {
   kit::set_end_hook([](int) {});
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  const std::string base = kit::narrow(std::wstring(tmp) + L"korvell-bankgrid-bench");
-  CreateDirectoryW(kit::wide(base).c_str(), nullptr);
+  const std::string base = rt::from_wide(std::wstring(tmp) + L"korvell-bankgrid-bench");
+  CreateDirectoryW(rt::to_wide(base).c_str(), nullptr);
   kit::run([&] {
     for (int count : {3000, 30000}) {
       const std::string dir = base + "\\" + std::to_string(count);
-      CreateDirectoryW(kit::wide(dir).c_str(), nullptr);
+      CreateDirectoryW(rt::to_wide(dir).c_str(), nullptr);
       sample::write_data(dir, sample::Options{.banks = count, .orders = 0});
       dbf::Workspace ws;
       dbf::Table& banks = ws.open(dir + "\\banks", "BANKS", dbf::Access::ReadOnly);

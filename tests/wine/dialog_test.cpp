@@ -29,6 +29,9 @@
 #include "ui/names.h"
 #include "ui/winfuncs.h"
 
+using harness::place;
+using harness::Place;
+using harness::PostedCaptionPresses;
 using kit::script::when_active;
 using rt::Absent;
 using rt::Date;
@@ -49,7 +52,7 @@ class DialogTest : public harness::KitTest {
 
 // Types a text (Windows-1251) into a control as the keyboard does, one character at a time.
 void type(HWND h, const std::string& text) {
-  for (wchar_t w : kit::wide(text)) SendMessageW(h, WM_CHAR, w, 1);
+  for (wchar_t w : rt::to_wide(text)) SendMessageW(h, WM_CHAR, w, 1);
 }
 void type(kit::Control& c, const std::string& text) { type(c.hwnd(), text); }
 
@@ -72,20 +75,7 @@ std::string focus_name() {
   if (c) return c->name();
   wchar_t cls[64] = {};
   GetClassNameW(f, cls, 64);
-  return "(" + kit::narrow(cls) + ")";
-}
-
-// Where a control stands in its window's client area.
-struct Place {
-  int x, y, w, h;
-  friend bool operator==(const Place&, const Place&) = default;
-  friend std::ostream& operator<<(std::ostream& o, const Place& p) {
-    return o << "(" << p.x << ", " << p.y << ", " << p.w << " x " << p.h << ")";
-  }
-};
-Place place(kit::Window& w, std::string_view name) {
-  kit::Control& c = w.control(name);
-  return {c.col(), c.row(), c.width(), c.height()};
+  return "(" + rt::from_wide(cls) + ")";
 }
 
 std::uint32_t rgb(const kit::Color& c) {
@@ -234,7 +224,7 @@ TEST_F(DialogTest, MessageBoxIsNeverNarrowerThanItsTextNorWiderThanTheScreen) {
           HGDIOBJ old = SelectObject(dc, mess.font());
           int widest = 0;
           for (const std::string& line : lines) {
-            std::wstring wl = kit::wide(line);
+            std::wstring wl = rt::to_wide(line);
             SIZE sz{};
             GetTextExtentPoint32W(dc, wl.c_str(), static_cast<int>(wl.size()), &sz);
             widest = std::max<int>(widest, sz.cx);
@@ -412,33 +402,6 @@ TEST_F(DialogTest, MessageBoxKeysFocusOnTheTextEscapeAndEnterDoNothingUntilAButt
       "Korvell-DV", "Удалить?", std::vector<std::string>{"Да", "Нет"}, 0);
   EXPECT_EQ(result, 1);
 }
-
-namespace {
-// Posted window messages seen by the loop (a WH_GETMESSAGE hook). A caption press is recorded and
-// then dropped: under Xvfb no mouse button is really held, and the move would wait for it.
-struct PostedCaptionPresses {
-  struct Seen {
-    HWND hwnd;
-    WPARAM wp;
-    LPARAM lp;
-  };
-  static inline std::vector<Seen> seen;
-  HHOOK hook;
-  PostedCaptionPresses() {
-    seen.clear();
-    hook = SetWindowsHookExW(WH_GETMESSAGE, proc, nullptr, GetCurrentThreadId());
-  }
-  ~PostedCaptionPresses() { UnhookWindowsHookEx(hook); }
-  static LRESULT CALLBACK proc(int code, WPARAM wp, LPARAM lp) {
-    auto* m = reinterpret_cast<MSG*>(lp);
-    if (code == HC_ACTION && wp == PM_REMOVE && m->message == WM_NCLBUTTONDOWN) {
-      seen.push_back({m->hwnd, m->wParam, m->lParam});
-      m->message = WM_NULL;
-    }
-    return CallNextHookEx(nullptr, code, wp, lp);
-  }
-};
-}  // namespace
 
 TEST_F(DialogTest, PressingTheTitleStripStartsTheMoveOfTheBox) {
   PostedCaptionPresses presses;
@@ -1220,14 +1183,14 @@ TEST_F(DialogTest, CharacterMaskBoxesTakeOnlyWhatTheirMaskAllowsAndKeepItsLength
 
 TEST_F(DialogTest, PastedTextGoesThroughTheMaskAsIfTyped) {
   with_control<kit::MaskEdit>(kit::MaskEditSpec{.name = "txt", .mask = "!!.99.9999"}, [](kit::MaskEdit& box) {
-    harness::set_clipboard(box.hwnd(), kit::wide("кв03x2026"));
+    harness::set_clipboard(box.hwnd(), rt::to_wide("кв03x2026"));
     SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
     SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
     EXPECT_EQ(box.text(), "КВ.03.2026");
   });
   with_control<kit::NumericBox>(kit::NumericBoxSpec{.name = "txtSum", .mask = "99999999.99"},
                                 [](kit::NumericBox& box) {
-                                  harness::set_clipboard(box.hwnd(), kit::wide("1234,5"));
+                                  harness::set_clipboard(box.hwnd(), rt::to_wide("1234,5"));
                                   box.focus_and_select();
                                   SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
                                   EXPECT_EQ(box.number(), Decimal::kopecks(123450));
@@ -1510,7 +1473,7 @@ TEST_F(DialogTest, CreateLinkWritesTheShortcutOnlyThroughWScriptShell) {
     ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                            reinterpret_cast<void**>(&sl))));
     ASSERT_TRUE(SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf))));
-    ASSERT_TRUE(SUCCEEDED(pf->Load(kit::wide(link).c_str(), STGM_READ)));
+    ASSERT_TRUE(SUCCEEDED(pf->Load(rt::to_wide(link).c_str(), STGM_READ)));
     wchar_t path[MAX_PATH] = {}, dir[MAX_PATH] = {}, desc[MAX_PATH] = {}, icon[MAX_PATH] = {};
     int icon_index = -1, show = 0;
     sl->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH);
@@ -1521,10 +1484,10 @@ TEST_F(DialogTest, CreateLinkWritesTheShortcutOnlyThroughWScriptShell) {
     pf->Release();
     sl->Release();
     CoUninitialize();
-    EXPECT_EQ(rt::upper_ascii(kit::narrow(path)), rt::upper_ascii(target));
-    EXPECT_EQ(rt::upper_ascii(kit::narrow(dir)), rt::upper_ascii(folder));
-    EXPECT_EQ(kit::narrow(desc), "Платежные поручения");
-    EXPECT_EQ(rt::upper_ascii(kit::narrow(icon)), rt::upper_ascii(target));
+    EXPECT_EQ(rt::upper_ascii(rt::from_wide(path)), rt::upper_ascii(target));
+    EXPECT_EQ(rt::upper_ascii(rt::from_wide(dir)), rt::upper_ascii(folder));
+    EXPECT_EQ(rt::from_wide(desc), "Платежные поручения");
+    EXPECT_EQ(rt::upper_ascii(rt::from_wide(icon)), rt::upper_ascii(target));
     EXPECT_EQ(icon_index, 0);
     EXPECT_EQ(show, SW_SHOWNORMAL);
   }

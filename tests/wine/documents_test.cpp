@@ -37,7 +37,7 @@ void set_default(HKEY root, const std::wstring& key, const std::wstring& value) 
 }
 
 void type(HWND h, const std::string& text) {
-  for (wchar_t w : kit::wide(text)) SendMessageW(h, WM_CHAR, w, 1);
+  for (wchar_t w : rt::to_wide(text)) SendMessageW(h, WM_CHAR, w, 1);
 }
 void press(kit::Control& button) { PostMessageW(button.hwnd(), BM_CLICK, 0, 0); }
 
@@ -82,17 +82,18 @@ class DocumentsTest : public harness::KitTest {
     kit::set_shell_open_hook({});  // the real verb
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     app = harness::scratch_folder("doc-" + name);
-    CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
-    CreateDirectoryW(kit::wide(app + "\\DOCUM").c_str(), nullptr);
+    CreateDirectoryW(rt::to_wide(app + "\\DATA").c_str(), nullptr);
+    CreateDirectoryW(rt::to_wide(app + "\\DOCUM").c_str(), nullptr);
     sample::write_data(app + "\\DATA", sample::Options{.banks = 5, .orders = 6});
-    ASSERT_TRUE(CopyFileW(windows_path(KORVELL_BLANKPAY).c_str(), kit::wide(app + "\\BlankPay.rtf").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(windows_path(KORVELL_BLANKPAY).c_str(), rt::to_wide(app + "\\BlankPay.rtf").c_str(),
+                          FALSE));
     CNAMEAPP = "Korvell-DV";
     ACLR = {rt::Color{250, 255, 255}, rt::Color{225, 238, 238}, rt::Color{196, 215, 215}};
     PATHAPP = app;
     PATHDATA = app + "\\DATA\\";
     PATHDOC = app + "\\DOCUM\\";
     log = app + "\\open-log.txt";
-    SetEnvironmentVariableW(L"KORVELL_OPEN_LOG", kit::wide(log).c_str());
+    SetEnvironmentVariableW(L"KORVELL_OPEN_LOG", rt::to_wide(log).c_str());
   }
   void TearDown() override {
     dbf::workspace().close_all();
@@ -154,7 +155,7 @@ class DocumentsTest : public harness::KitTest {
   static void keep(const std::string& path, const std::string& name, const std::vector<std::string>& expect) {
     const std::string dir = KORVELL_BINARY_DIR "/documents";
     CreateDirectoryA(dir.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileW(kit::wide(path).c_str(), kit::wide(dir + "/" + name + ".rtf").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(rt::to_wide(path).c_str(), rt::to_wide(dir + "/" + name + ".rtf").c_str(), FALSE));
     std::ofstream out(dir + "/" + name + ".expect", std::ios::binary);
     for (const auto& e : expect) out << rt::to_utf8(e) << "\n";
   }
@@ -218,7 +219,7 @@ TEST_F(DocumentsTest, PaymentOrderIsFilledFromTheTemplateWrittenAndOpened) {
   // No working folder is given: the reader starts in the program's own.
   wchar_t here[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, here);
-  EXPECT_EQ(opened[0].folder, kit::narrow(here));
+  EXPECT_EQ(opened[0].folder, rt::from_wide(here));
   const std::string text = contents(doc);
   EXPECT_EQ(text.find('['), std::string::npos) << "every placeholder filled";
   EXPECT_NE(text.find("48160-50"), std::string::npos);
@@ -227,7 +228,7 @@ TEST_F(DocumentsTest, PaymentOrderIsFilledFromTheTemplateWrittenAndOpened) {
 }
 
 TEST_F(DocumentsTest, PaymentOrderWithoutItsTemplateSaysSoAndWritesNothing) {
-  ASSERT_TRUE(DeleteFileW(kit::wide(app + "\\BlankPay.rtf").c_str()));
+  ASSERT_TRUE(DeleteFileW(rt::to_wide(app + "\\BlankPay.rtf").c_str()));
   std::string title, text;
   when_active("WinMsg", [&](kit::Window& box) {
     title = box.control("lblTit").text();
@@ -239,7 +240,7 @@ TEST_F(DocumentsTest, PaymentOrderWithoutItsTemplateSaysSoAndWritesNothing) {
   EXPECT_EQ(title, "Korvell-DV");
   EXPECT_EQ(text, "Осутствует бланк документа " + app + "\\BlankPay.rtf");
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(kit::wide(PATHDOC + "*.rtf").c_str(), &fd);
+  HANDLE h = FindFirstFileW(rt::to_wide(PATHDOC + "*.rtf").c_str(), &fd);
   EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "nothing written";
   if (h != INVALID_HANDLE_VALUE) FindClose(h);
 }
@@ -249,7 +250,7 @@ namespace {
 // The document `doc` as an earlier run left it ("{\\rtf1 old}"), held open by a reader that shares
 // nothing; the handle, or INVALID_HANDLE_VALUE.
 HANDLE hold_old_document(const std::string& doc) {
-  HANDLE held = CreateFileW(kit::wide(doc).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE held = CreateFileW(rt::to_wide(doc).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
   if (held != INVALID_HANDLE_VALUE) WriteFile(held, "{\\rtf1 old}", 11, &written, nullptr);
@@ -409,7 +410,7 @@ TEST_F(DocumentsTest, PeriodDialogCancelledOrRefusedWritesNothing) {
   });
   EXPECT_EQ(refusal, "Неверно выбран период");
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(kit::wide(PATHDOC + "*").c_str(), &fd);
+  HANDLE h = FindFirstFileW(rt::to_wide(PATHDOC + "*").c_str(), &fd);
   int files = 0;
   if (h != INVALID_HANDLE_VALUE) {
     do files += !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -90,7 +90,7 @@ std::vector<kit::script::WindowStep> keys(std::string_view typed) {
       continue;
     }
     std::size_t end = std::min(typed.find('{', i), typed.size());
-    steps.push_back(typing(kit::wide(typed.substr(i, end - i))));
+    steps.push_back(typing(rt::to_wide(typed.substr(i, end - i))));
     i = end;
   }
   return steps;
@@ -133,14 +133,14 @@ Beeps::~Beeps() { kit::set_beep_hook({}); }
 std::string scratch_folder(const std::string& name) {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  std::wstring path = std::wstring(tmp) + L"korvell-" + kit::wide(name);
+  std::wstring path = std::wstring(tmp) + L"korvell-" + rt::to_wide(name);
   remove_tree(path);
   CreateDirectoryW(path.c_str(), nullptr);
-  return kit::narrow(path);
+  return rt::from_wide(path);
 }
 
 bool exists(const std::string& path) {
-  return GetFileAttributesW(kit::wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(rt::to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string screenshot(HWND hwnd, const std::string& name) {
@@ -159,15 +159,47 @@ std::wstring windows_path(std::string path) {
       if (c == '/') c = '\\';
     path = "Z:" + path;
   }
-  return kit::wide(path);
+  return rt::to_wide(path);
 }
+
+void double_click(kit::Control& list) {
+  NMITEMACTIVATE nm{};
+  nm.hdr.hwndFrom = list.hwnd();
+  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list.hwnd()));
+  nm.hdr.code = NM_DBLCLK;
+  nm.iItem = -1;
+  SendMessageW(GetParent(list.hwnd()), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+Place place(kit::Window& w, std::string_view name) {
+  kit::Control& c = w.control(name);
+  return {c.col(), c.row(), c.width(), c.height()};
+}
+
+namespace {
+LRESULT CALLBACK record_caption_press(int code, WPARAM wp, LPARAM lp) {
+  auto* m = reinterpret_cast<MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && m->message == WM_NCLBUTTONDOWN) {
+    PostedCaptionPresses::seen.push_back({m->hwnd, m->wParam, m->lParam});
+    m->message = WM_NULL;
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+}  // namespace
+
+PostedCaptionPresses::PostedCaptionPresses() {
+  seen.clear();
+  hook_ = SetWindowsHookExW(WH_GETMESSAGE, record_caption_press, nullptr, GetCurrentThreadId());
+}
+
+PostedCaptionPresses::~PostedCaptionPresses() { UnhookWindowsHookEx(hook_); }
 
 std::string unix_path(const std::string& path) {
   using Fn = char*(CDECL*)(LPCWSTR);
   auto fn = reinterpret_cast<Fn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
   if (!fn) return {};
-  char* p = fn(kit::wide(path).c_str());
+  char* p = fn(rt::to_wide(path).c_str());
   if (!p) return {};
   std::string s = p;
   HeapFree(GetProcessHeap(), 0, p);

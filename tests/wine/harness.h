@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,38 @@ std::vector<kit::script::WindowStep> steps(std::vector<std::vector<kit::script::
 void click(HWND control, int x, int y);
 // Puts a text (Windows-1251; or UTF-16 for characters beyond the code page) on the clipboard.
 void set_clipboard(HWND owner, const std::wstring& text);
+// A double-click on a browse or a grid as the list view reports it to its window.
+void double_click(kit::Control& list);
+
+// Where a control stands in its window's client area.
+struct Place {
+  int x, y, w, h;
+  friend bool operator==(const Place&, const Place&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const Place& p) {
+    return o << "(" << p.x << ", " << p.y << ", " << p.w << " x " << p.h << ")";
+  }
+};
+Place place(kit::Window& w, std::string_view name);
+
+// The presses of a window's frame or caption bar posted to the loop (what dragging a drawn title
+// strip starts), seen through a WH_GETMESSAGE hook while it lives. Each is recorded and then
+// dropped: under Xvfb no mouse button is really held, and the system's move loop would wait for it.
+class PostedCaptionPresses {
+ public:
+  struct Seen {
+    HWND hwnd;
+    WPARAM wp;  // the hit-test code
+    LPARAM lp;
+  };
+  static inline std::vector<Seen> seen;
+  PostedCaptionPresses();
+  ~PostedCaptionPresses();
+  PostedCaptionPresses(const PostedCaptionPresses&) = delete;
+  PostedCaptionPresses& operator=(const PostedCaptionPresses&) = delete;
+
+ private:
+  HHOOK hook_;
+};
 
 // Counts the kit's beeps (a refused key or paste) while it lives.
 class Beeps {

@@ -7,7 +7,6 @@
 #include "dbf/dbf.h"
 #include "harness.h"
 #include "kit/grid.h"
-#include "kit/text.h"
 #include "rt/failure.h"
 #include "rt/text.h"
 
@@ -555,7 +554,7 @@ TEST(KitManifest, TheProgramUsesCommonControlsVersion6) {
   ASSERT_NE(cc, nullptr);
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(cc, path, MAX_PATH);
-  std::string p = rt::upper_ascii(kit::narrow(path));
+  std::string p = rt::upper_ascii(rt::from_wide(path));
   EXPECT_NE(p.find("\\WINSXS\\"), std::string::npos) << p;
   EXPECT_NE(p.find("COMMON-CONTROLS_6595B64144CCF1DF_6."), std::string::npos) << p;
 }
@@ -581,7 +580,7 @@ std::pair<int, int> ink_columns(const std::string& text, const kit::Font& font) 
   HGDIOBJ oldfont = SelectObject(dc, kit::font_handle(font));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
-  std::wstring t = kit::wide(text);
+  std::wstring t = rt::to_wide(text);
   RECT r{start, 10, w, h};
   DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
   GdiFlush();

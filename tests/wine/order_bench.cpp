@@ -15,7 +15,6 @@
 #include "dbf/dbf.h"
 #include "kit/kit.h"
 #include "kit/later.h"
-#include "kit/text.h"
 #include "orders/orders.h"
 #include "rt/text.h"
 #include "shell/shell.h"
@@ -127,7 +126,7 @@ HWND bare_window(const std::vector<std::string>& kbk) {
                              x, y, 110, 200, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(bare_font()), FALSE);
     for (const std::string& s : *items)
-      SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kit::wide(s).c_str()));
+      SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rt::to_wide(s).c_str()));
     SendMessageW(c, CB_SETCURSEL, 1, 0);
     x += 120;
     if (x > 640) x = 20, y += 30;
@@ -147,8 +146,8 @@ std::vector<Result>& results() {
 }
 
 void bench(const std::string& app, int orders, int runs) {
-  CreateDirectoryW(kit::wide(app).c_str(), nullptr);
-  CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(app).c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(app + "\\DATA").c_str(), nullptr);
   sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = orders});
   kit::set_program_folder_hook([app] { return app; });
 
@@ -210,8 +209,8 @@ int main(int argc, char** argv) {
   kit::set_end_hook([](int) {});
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  const std::string base = kit::narrow(temp) + "korvell-order-bench";
-  CreateDirectoryW(kit::wide(base).c_str(), nullptr);
+  const std::string base = rt::from_wide(temp) + "korvell-order-bench";
+  CreateDirectoryW(rt::to_wide(base).c_str(), nullptr);
   std::printf("median of %d runs, each until the window is painted and idle\n", runs);
   std::fflush(stdout);
   for (int orders : {6, 25000}) bench(base + "\\" + std::to_string(orders), orders, runs);

@@ -24,6 +24,9 @@
 #include "shell/shell.h"
 #include "tools/sample_data.h"
 
+using harness::double_click;
+using harness::place;
+using harness::Place;
 using kit::script::when_active;
 using rt::Date;
 using rt::Decimal;
@@ -32,7 +35,7 @@ namespace {
 
 // Types a text (Windows-1251) into a control as the keyboard does, one character at a time.
 void type(kit::Control& c, const std::string& text) {
-  for (wchar_t ch : kit::wide(text)) SendMessageW(c.hwnd(), WM_CHAR, ch, 1);
+  for (wchar_t ch : rt::to_wide(text)) SendMessageW(c.hwnd(), WM_CHAR, ch, 1);
 }
 void press(kit::Control& button) { PostMessageW(button.hwnd(), BM_CLICK, 0, 0); }
 void key(HWND h, UINT vk) {
@@ -45,18 +48,6 @@ std::string focus_name() {
   kit::Control* c = kit::control_from_hwnd(f);
   if (!c) c = kit::control_from_hwnd(GetParent(f));
   return c ? c->name() : "(none)";
-}
-
-struct Place {
-  int x, y, w, h;
-  friend bool operator==(const Place&, const Place&) = default;
-  friend std::ostream& operator<<(std::ostream& o, const Place& p) {
-    return o << "(" << p.x << ", " << p.y << ", " << p.w << " x " << p.h << ")";
-  }
-};
-Place place(kit::Window& w, std::string_view name) {
-  kit::Control& c = w.control(name);
-  return {c.col(), c.row(), c.width(), c.height()};
 }
 
 const char* const kPayerLabels[7] = {"lblPayer",         "lblBankPayer", "lblSchetPayer",
@@ -113,7 +104,7 @@ std::uint32_t record_count(const std::string& path) {
   return ws.open(path, "R", dbf::Access::ReadOnly).count();
 }
 std::string file_bytes(const std::string& path) {
-  std::ifstream f(kit::wide(path).c_str(), std::ios::binary);
+  std::ifstream f(rt::to_wide(path).c_str(), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
@@ -122,7 +113,7 @@ class OrderTest : public harness::KitTest {
   void SetUp() override {
     KitTest::SetUp();
     app = harness::scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+    CreateDirectoryW(rt::to_wide(app + "\\DATA").c_str(), nullptr);
     sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = orders});
     kit::set_program_folder_hook([this] { return app; });
   }
@@ -388,7 +379,7 @@ namespace {
 // with Python's dbfread (tests/tools/check_orders.py).
 std::string results_folder() {
   std::string dir = std::string(KORVELL_BINARY_DIR) + "/order-tables";
-  CreateDirectoryW(kit::wide(dir).c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(dir).c_str(), nullptr);
   return dir;
 }
 // Escapes line breaks and backslashes so that each value is one line of the file.
@@ -404,12 +395,12 @@ std::string one_line(const std::string& s) {
 }
 void write_expectations(const std::string& name, std::uint32_t recno,
                         const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::ofstream f(kit::wide(results_folder() + "/" + name + ".expected").c_str(), std::ios::binary);
+  std::ofstream f(rt::to_wide(results_folder() + "/" + name + ".expected").c_str(), std::ios::binary);
   f << "RECNO\t" << recno << "\n";
   for (const auto& [field, value] : fields) f << field << "\t" << rt::to_utf8(one_line(value)) << "\n";
 }
 void keep_table(const std::string& from, const std::string& name) {
-  CopyFileW(kit::wide(from).c_str(), kit::wide(results_folder() + "/" + name + ".dbf").c_str(), FALSE);
+  CopyFileW(rt::to_wide(from).c_str(), rt::to_wide(results_folder() + "/" + name + ".dbf").c_str(), FALSE);
 }
 
 }  // namespace
@@ -844,8 +835,8 @@ TEST_F(OrderTest, TheListViewsOwnKeysAndClicksHighlightTheRowTheActionsTake) {
       t.write(t.current_record().set("N_POR", std::to_string(70 + n)).set("NAZNACH_", "Назначение " + std::to_string(n)));
     }
   });
-  ASSERT_TRUE(CopyFileW(harness::windows_path(KORVELL_BLANKPAY).c_str(), kit::wide(app + "\\BlankPay.rtf").c_str(),
-                        FALSE));
+  ASSERT_TRUE(CopyFileW(harness::windows_path(KORVELL_BLANKPAY).c_str(),
+                        rt::to_wide(app + "\\BlankPay.rtf").c_str(), FALSE));
   // Six rows, all on the page.
   const std::vector<Move> moves = {
       {"Down", 2, 3, pressed(VK_DOWN), Action::Open},
@@ -993,16 +984,6 @@ TEST_F(EmptyRegisterTest, WithNoOrderOpenAndCopyDoNothingAndDeletionDeletesNothi
 // End to end, through the books: the parties picked as the user picks them.
 
 namespace {
-
-// A double-click on a browse as the list view reports it to its window.
-void double_click(kit::Control& list) {
-  NMITEMACTIVATE nm{};
-  nm.hdr.hwndFrom = list.hwnd();
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list.hwnd()));
-  nm.hdr.code = NM_DBLCLK;
-  nm.iItem = -1;
-  SendMessageW(GetParent(list.hwnd()), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
-}
 
 // Moves a browse's highlight down `rows` rows by the keyboard, then runs `then`.
 void move_down(kit::Window& w, int rows, kit::script::WindowStep then) {
@@ -1295,7 +1276,7 @@ void select_all_and_type(kit::Control& c, const std::string& text) {
 
 // Runs a Unix command line (Wine starts Unix programs too) and waits up to 10 s for `done`.
 bool run_unix_until(const std::string& command_line, const std::function<bool()>& done) {
-  std::wstring cmd = kit::wide(command_line);
+  std::wstring cmd = rt::to_wide(command_line);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -1310,7 +1291,7 @@ bool run_unix_until(const std::string& command_line, const std::function<bool()>
 
 std::uint64_t disk_total(const std::string& folder) {
   ULARGE_INTEGER avail{}, total{}, free_{};
-  GetDiskFreeSpaceExW(kit::wide(folder + "\\").c_str(), &avail, &total, &free_);
+  GetDiskFreeSpaceExW(rt::to_wide(folder + "\\").c_str(), &avail, &total, &free_);
   return total.QuadPart;
 }
 
@@ -1442,19 +1423,19 @@ TEST_F(OrderTest, OnAFullDiskTheOrderIsNotSavedTheTableStaysWholeAndTheRunGoesOn
     }
   } unmount{unix_disk, disk};
   app = disk;
-  CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
-  CreateDirectoryW(kit::wide(app + "\\DOCUM").c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(app + "\\DATA").c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(app + "\\DOCUM").c_str(), nullptr);
   sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = 6});
   const std::string before = file_bytes(regpay());
   // Every free byte taken: the order table cannot grow by another page.
   ULARGE_INTEGER avail{}, total{}, free_{};
-  GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
+  GetDiskFreeSpaceExW(rt::to_wide(disk + "\\").c_str(), &avail, &total, &free_);
   const std::string filler = app + "\\filler";
   {
-    std::ofstream f(kit::wide(filler).c_str(), std::ios::binary);
+    std::ofstream f(rt::to_wide(filler).c_str(), std::ios::binary);
     f << std::string(static_cast<std::size_t>(avail.QuadPart), 'f');
   }
-  GetDiskFreeSpaceExW(kit::wide(disk + "\\").c_str(), &avail, &total, &free_);
+  GetDiskFreeSpaceExW(rt::to_wide(disk + "\\").c_str(), &avail, &total, &free_);
   ASSERT_EQ(avail.QuadPart, 0u) << "the disk is full";
 
   std::vector<std::string> said;
@@ -1492,7 +1473,7 @@ TEST_F(OrderTest, OnAFullDiskTheOrderIsNotSavedTheTableStaysWholeAndTheRunGoesOn
   when_active("WinPlt", type_order);
   answer_box(said);
   when_active("WinPlt", [&](kit::Window& w) {
-    DeleteFileW(kit::wide(filler).c_str());
+    DeleteFileW(rt::to_wide(filler).c_str());
     press(w.control("cmdSave"));
   });
   run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
@@ -1646,7 +1627,7 @@ TEST_F(OrderTest, PartyLabelsShowTheirFieldsWithoutPaddingSoATwoLineNameShowsWho
     HDC dc = GetDC(label.hwnd());
     HGDIOBJ old = SelectObject(dc, label.font());
     RECT r{0, 0, label.width(), 0};
-    std::wstring text = kit::wide(label.text());
+    std::wstring text = rt::to_wide(label.text());
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(label.hwnd(), dc);

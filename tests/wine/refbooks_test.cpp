@@ -25,6 +25,7 @@
 #include "tools/sample_data.h"
 #include "ui/inputrec.h"
 
+using harness::double_click;
 using kit::script::when_active;
 
 namespace {
@@ -34,7 +35,7 @@ class BooksTest : public harness::KitTest {
   void SetUp() override {
     KitTest::SetUp();
     app = harness::scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+    CreateDirectoryW(rt::to_wide(app + "\\DATA").c_str(), nullptr);
     sample::write_data(app + "\\DATA", sample::Options{.banks = 60, .orders = 6});
     CNAMEAPP = "Korvell-DV";
     ACLR = {rt::Color{250, 255, 255}, rt::Color{225, 238, 238}, rt::Color{196, 215, 215}};
@@ -73,22 +74,13 @@ std::string field(const char* alias, const char* name) { return table(alias).get
 
 // Types a text (Windows-1251) into a control as the keyboard does, one character at a time.
 void type(kit::Control& c, const std::string& text) {
-  for (wchar_t w : kit::wide(text)) SendMessageW(c.hwnd(), WM_CHAR, w, 1);
+  for (wchar_t w : rt::to_wide(text)) SendMessageW(c.hwnd(), WM_CHAR, w, 1);
 }
 void press(kit::Window& w, const char* button) { PostMessageW(w.control(button).hwnd(), BM_CLICK, 0, 0); }
 void tool(kit::Window& w, const char* button) { kit::script::press_tool_button(w, "ToolBar_1", button); }
 void post_key(HWND h, UINT vk) {
   PostMessageW(h, WM_KEYDOWN, vk, 1);
   PostMessageW(h, WM_KEYUP, vk, 0xC0000001);
-}
-// A double-click on the browse or grid as the list view reports it to its window.
-void double_click(kit::Control& list) {
-  NMITEMACTIVATE nm{};
-  nm.hdr.hwndFrom = list.hwnd();
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list.hwnd()));
-  nm.hdr.code = NM_DBLCLK;
-  nm.iItem = -1;
-  SendMessageW(GetParent(list.hwnd()), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
 }
 // Moves the highlight of a browse to a row (from 1) as a click does.
 void highlight(kit::Browse& b, int row) {
@@ -158,7 +150,7 @@ std::vector<std::string> party_fields(const char* alias) {
 void leave_for_dbfread(const std::string& file, const std::string& name, const std::vector<std::string>& lines) {
   std::string dir = KORVELL_BINARY_DIR "/refbooks-out";
   CreateDirectoryA(dir.c_str(), nullptr);
-  ASSERT_TRUE(CopyFileW(kit::wide(file).c_str(), kit::wide(dir + "/" + name + ".dbf").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(rt::to_wide(file).c_str(), rt::to_wide(dir + "/" + name + ".dbf").c_str(), FALSE));
   std::string text;
   for (const std::string& l : lines) text += harness::utf8(l) + "\n";
   FILE* f = std::fopen((dir + "/" + name + ".expected").c_str(), "wb");
@@ -510,9 +502,9 @@ TEST_F(BooksTest, TheBankChooserFillsOnConfirmingTheChosenSettlementAndWithoutAC
 TEST_F(BooksTest, WhileAnArchiveIsOpenTheChooserReadsTheBanksOfTheCurrentData) {
   // An archive holding the five working tables and no bank directory.
   const std::string arx = PATHDATA + "ARX1\\";
-  CreateDirectoryW(kit::wide(arx).c_str(), nullptr);
+  CreateDirectoryW(rt::to_wide(arx).c_str(), nullptr);
   for (const char* t : {"regpay", "payer", "recip", "kbk", "shn"})
-    CopyFileW(kit::wide(PATHDATA + t + ".dbf").c_str(), kit::wide(arx + t + ".dbf").c_str(), FALSE);
+    CopyFileW(rt::to_wide(PATHDATA + t + ".dbf").c_str(), rt::to_wide(arx + t + ".dbf").c_str(), FALSE);
   int rows = 0;
   when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
   when_active("WinInPut", [](kit::Window& dlg) {
@@ -683,7 +675,7 @@ TEST_F(BooksTest, WhenEveryIdentifierIsTakenNothingIsAppended) {
   // The recipient table with 99,999 records, written as bytes: its header, then each record
   // (the deletion byte, ID_ORG first, blanks), then the end-of-file mark.
   {
-    const std::wstring file = kit::wide(PATHDATA + "recip.dbf");
+    const std::wstring file = rt::to_wide(PATHDATA + "recip.dbf");
     prepare("recip", [](dbf::Table& t) { t.zap(); });
     HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -1121,7 +1113,7 @@ void leave_record(const std::string& file, const std::string& name, std::uint32_
                   const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string dir = KORVELL_BINARY_DIR "/refbooks-records";
   CreateDirectoryA(dir.c_str(), nullptr);
-  ASSERT_TRUE(CopyFileW(kit::wide(file).c_str(), kit::wide(dir + "/" + name + ".dbf").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(rt::to_wide(file).c_str(), rt::to_wide(dir + "/" + name + ".dbf").c_str(), FALSE));
   std::string text = "RECNO\t" + std::to_string(recno) + "\n";
   for (const auto& [f, v] : fields) text += f + "\t" + harness::utf8(v) + "\n";
   FILE* out = std::fopen((dir + "/" + name + ".expected").c_str(), "wb");
@@ -1344,7 +1336,7 @@ TEST_F(BooksTest, TheBankChooserWritesIntoTheRowsNoMoreThanTheirFieldsHold) {
 }
 
 TEST_F(BooksTest, WithoutTheBankDirectoryTheEditorSaysSoAndKeepsWhatWasTyped) {
-  ASSERT_TRUE(DeleteFileW(kit::wide(PATHDATA + "banks.dbf").c_str()));
+  ASSERT_TRUE(DeleteFileW(rt::to_wide(PATHDATA + "banks.dbf").c_str()));
   int boxes = 0;
   when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
   when_active("WinInPut", [](kit::Window& dlg) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "kit/text.h"
+#include "rt/text.h"
 
 namespace kit {
 
@@ -116,7 +116,7 @@ bool write_png(const Picture& p, const std::string& path) {
   chunk(out, "IHDR", ihdr);
   chunk(out, "IDAT", z);
   chunk(out, "IEND", {});
-  FILE* f = _wfopen(wide(path).c_str(), L"wb");
+  FILE* f = _wfopen(rt::to_wide(path).c_str(), L"wb");
   if (!f) return false;
   bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
   ok = fclose(f) == 0 && ok;

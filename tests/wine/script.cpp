@@ -7,7 +7,6 @@
 #include "kit/app.h"
 #include "kit/browse.h"
 #include "kit/menu.h"
-#include "kit/text.h"
 #include "kit/toolbar.h"
 #include "kit/window.h"
 #include "rt/failure.h"
@@ -204,14 +203,14 @@ void close(Window& w) { PostMessageW(w.hwnd(), WM_CLOSE, 0, 0); }
 std::string box_title(HWND box) {
   wchar_t buf[512] = {};
   GetWindowTextW(box, buf, 512);
-  return narrow(buf);
+  return rt::from_wide(buf);
 }
 
 std::string box_text(HWND box) {
   // The text of a system message box is the static control 0xFFFF.
   wchar_t buf[4096] = {};
   GetDlgItemTextW(box, 0xFFFF, buf, 4096);
-  return narrow(buf);
+  return rt::from_wide(buf);
 }
 
 void press_box_button(HWND box, int id) {

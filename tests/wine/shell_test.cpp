@@ -21,7 +21,7 @@ class ShellTest : public harness::KitTest {
   void SetUp() override {
     KitTest::SetUp();
     app = harness::scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    CreateDirectoryW(kit::wide(app + "\\DATA").c_str(), nullptr);
+    CreateDirectoryW(rt::to_wide(app + "\\DATA").c_str(), nullptr);
     sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = 6});
     kit::set_program_folder_hook([this] { return app; });
   }
@@ -125,8 +125,8 @@ TEST_F(ShellTest, StartUpMakesTheDocumentsFolderAndShowsTheMainWindow) {
 }
 
 TEST_F(ShellTest, AnExistingDocumentsFolderIsKeptAsItIs) {
-  CreateDirectoryW(kit::wide(app + "\\DOCUM").c_str(), nullptr);
-  HANDLE f = CreateFileW(kit::wide(app + "\\DOCUM\\Pay-1.rtf").c_str(), GENERIC_WRITE, 0, nullptr,
+  CreateDirectoryW(rt::to_wide(app + "\\DOCUM").c_str(), nullptr);
+  HANDLE f = CreateFileW(rt::to_wide(app + "\\DOCUM\\Pay-1.rtf").c_str(), GENERIC_WRITE, 0, nullptr,
                          CREATE_NEW, 0, nullptr);
   DWORD written = 0;
   WriteFile(f, "{\\rtf1}", 7, &written, nullptr);
@@ -134,12 +134,13 @@ TEST_F(ShellTest, AnExistingDocumentsFolderIsKeptAsItIs) {
   int code = run_main([](kit::Window&) {});
   EXPECT_EQ(code, 0);
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  ASSERT_TRUE(GetFileAttributesExW(kit::wide(app + "\\DOCUM\\Pay-1.rtf").c_str(), GetFileExInfoStandard, &data));
+  ASSERT_TRUE(
+      GetFileAttributesExW(rt::to_wide(app + "\\DOCUM\\Pay-1.rtf").c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 7u);
 }
 
 TEST_F(ShellTest, AMissingTableEndsTheRunWithTheErrorBoxBeforeAnyWindow) {
-  ASSERT_TRUE(DeleteFileW(kit::wide(app + "\\DATA\\shn.dbf").c_str()));
+  ASSERT_TRUE(DeleteFileW(rt::to_wide(app + "\\DATA\\shn.dbf").c_str()));
   std::string text;
   std::vector<std::string> windows_at_box;
   when_box("Program Error", [&](HWND box) {
@@ -349,7 +350,7 @@ TEST_F(ShellTest, TheMenuColumnsAndLabelsAreLaidOutAsDefined) {
     auto font_of = [](kit::Control& c) {
       LOGFONTW lf{};
       GetObjectW(c.font(), sizeof lf, &lf);
-      return std::make_pair(kit::narrow(lf.lfFaceName), static_cast<int>(lf.lfHeight));
+      return std::make_pair(rt::from_wide(lf.lfFaceName), static_cast<int>(lf.lfHeight));
     };
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -358,7 +359,7 @@ TEST_F(ShellTest, TheMenuColumnsAndLabelsAreLaidOutAsDefined) {
     GetObjectW(w.font(), sizeof window_font, &window_font);
     EXPECT_EQ(font_of(w.control("lblTop")), std::make_pair(std::string("Arial"), -MulDiv(12, dpi, 72)));
     EXPECT_EQ(font_of(w.control("lblBaza")),
-              std::make_pair(kit::narrow(window_font.lfFaceName), static_cast<int>(window_font.lfHeight)));
+              std::make_pair(rt::from_wide(window_font.lfFaceName), static_cast<int>(window_font.lfHeight)));
     kit::Picture pic = kit::capture(w.hwnd());
     POINT origin{0, 0};
     ClientToScreen(w.hwnd(), &origin);
@@ -526,9 +527,9 @@ PROCESS_INFORMATION start_program(const std::string& exe, const std::string& fol
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  std::wstring cmd = L"\"" + kit::wide(exe) + L"\"";
+  std::wstring cmd = L"\"" + rt::to_wide(exe) + L"\"";
   EXPECT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             kit::wide(folder).c_str(), &si, &pi));
+                             rt::to_wide(folder).c_str(), &si, &pi));
   return pi;
 }
 
@@ -572,12 +573,12 @@ DWORD wait_exit(const PROCESS_INFORMATION& pi) {
 
 TEST_F(ShellTest, ASecondCopyOfTheSameProgramFileIsRefusedAndTouchesNothing) {
   std::string exe = app + "\\korvell.exe";
-  ASSERT_TRUE(CopyFileW(windows_path(KORVELL_PROGRAM).c_str(), kit::wide(exe).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(windows_path(KORVELL_PROGRAM).c_str(), rt::to_wide(exe).c_str(), FALSE));
   PROCESS_INFORMATION first = start_program(exe, app);
   HWND main = wait_for_window(first, L"Korvell.MAINWIN");
   ASSERT_NE(main, nullptr) << "the first copy shows its main window";
   // The first copy made DOCUM; without it the second copy's start would show whether it made one.
-  ASSERT_TRUE(RemoveDirectoryW(kit::wide(app + "\\DOCUM").c_str()));
+  ASSERT_TRUE(RemoveDirectoryW(rt::to_wide(app + "\\DOCUM").c_str()));
 
   PROCESS_INFORMATION second = start_program(exe, app);
   HWND box = wait_for_window(second, L"#32770");
@@ -600,8 +601,8 @@ TEST_F(ShellTest, ASecondCopyOfTheSameProgramFileIsRefusedAndTouchesNothing) {
 
 TEST_F(ShellTest, TheProgramFileEndsWithTheErrorBoxWhenATableIsMissing) {
   std::string exe = app + "\\korvell.exe";
-  ASSERT_TRUE(CopyFileW(windows_path(KORVELL_PROGRAM).c_str(), kit::wide(exe).c_str(), FALSE));
-  ASSERT_TRUE(DeleteFileW(kit::wide(app + "\\DATA\\regpay.dbf").c_str()));
+  ASSERT_TRUE(CopyFileW(windows_path(KORVELL_PROGRAM).c_str(), rt::to_wide(exe).c_str(), FALSE));
+  ASSERT_TRUE(DeleteFileW(rt::to_wide(app + "\\DATA\\regpay.dbf").c_str()));
   PROCESS_INFORMATION p = start_program(exe, app);
   HWND box = wait_for_window(p, L"#32770");
   ASSERT_NE(box, nullptr);

@@ -27,7 +27,7 @@ void write_all(const std::string& path, const std::string& bytes) {
 
 // A resource of a module loaded as data, or nullopt when it has none.
 std::optional<std::string> resource_of(const std::string& module, const char* name, const char* type) {
-  HMODULE m = LoadLibraryExW(kit::wide(module).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE m = LoadLibraryExW(rt::to_wide(module).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!m) return std::nullopt;
   std::optional<std::string> out;
   if (HRSRC r = FindResourceA(m, name, type)) {
@@ -53,7 +53,7 @@ TEST_P(ResourceRoundTrip, FileAndTextStoredInACopyOfTheProgramComeBackByteForByt
       << p.path << " is missing: build it first (scripts/test.sh builds both)";
   std::string dir = harness::scratch_folder(std::string("res-") + p.label);
   std::string exe = dir + "\\Копия программы.exe";
-  ASSERT_TRUE(CopyFileW(windows_path(p.path).c_str(), kit::wide(exe).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(windows_path(p.path).c_str(), rt::to_wide(exe).c_str(), FALSE));
   std::string manifest = resource_of(exe, "#1", "#24").value_or("");
   ASSERT_FALSE(manifest.empty());
 
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ResourceRoundTrip,
 TEST(ResourceUtilities, EachFailingStepHasItsOwnCode) {
   std::string dir = harness::scratch_folder("res-fail");
   std::string exe = dir + "\\korvell.exe";
-  ASSERT_TRUE(CopyFileW(windows_path(KORVELL_PROGRAM).c_str(), kit::wide(exe).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(windows_path(KORVELL_PROGRAM).c_str(), rt::to_wide(exe).c_str(), FALSE));
   // RESTOFILE: a module that cannot be loaded; a resource that does not exist (no file is made).
   EXPECT_EQ(RESTOFILE(dir + "\\missing.exe", "MAIN", "#14", dir + "\\a.bin"), 1);
   EXPECT_EQ(RESTOFILE(exe, "NOSUCH", "DATA", dir + "\\a.bin"), 2);
@@ -126,7 +126,7 @@ namespace {
 
 // This process's handle of an open file, found by the file's name.
 HANDLE handle_of(const std::string& file_name) {
-  std::wstring want = kit::wide(rt::upper_ascii(file_name));
+  std::wstring want = rt::to_wide(rt::upper_ascii(file_name));
   for (ULONG_PTR v = 4; v < 0x10000; v += 4) {
     HANDLE h = reinterpret_cast<HANDLE>(v);
     if (GetFileType(h) != FILE_TYPE_DISK) continue;

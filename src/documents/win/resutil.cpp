@@ -2,26 +2,14 @@
 
 #include <windows.h>
 
+#include "rt/os_handle.h"
 #include "rt/text.h"
 
 // Names of files, modules and resources are the program's Windows-1251 text: they go to the W
 // functions, converted from code page 1251 explicitly, so that they work on any Windows locale.
 namespace {
 
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE h_;
-};
+using rt::os::Handle;
 
 // Adds or replaces one resource (language neutral) in an executable, keeping the others.
 // 0, or the step that failed: 1 begin, 2 update (then nothing is committed), 3 commit.

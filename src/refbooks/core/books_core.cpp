@@ -49,7 +49,7 @@ std::vector<std::string> settlements(dbf::Table& banks) {
   std::vector<std::string> list;
   std::unordered_set<std::string> seen;
   banks.for_each([&](dbf::Table& t) {
-    std::string town = t.get_text("GOR_");
+    std::string town = t.get_text(bank::GOR_);
     if (seen.insert(rt::rtrim(town)).second) list.push_back(std::move(town));
   });
   std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
@@ -61,8 +61,8 @@ std::vector<std::string> settlements(dbf::Table& banks) {
 std::vector<BankRow> banks_of(dbf::Table& banks, std::string_view settlement) {
   std::vector<BankRow> rows;
   banks.for_each([&](dbf::Table& t) {
-    if (!rt::equal(t.get_text("GOR_"), settlement)) return;
-    rows.push_back(BankRow{rt::alltrim(t.get_text("NAI_")), t.get_text("SCH_"), t.get_text("BIC_")});
+    if (!rt::equal(t.get_text(bank::GOR_), settlement)) return;
+    rows.push_back(BankRow{rt::alltrim(t.get_text(bank::NAI_)), t.get_text(bank::SCH_), t.get_text(bank::BIC_)});
   });
   return rows;
 }

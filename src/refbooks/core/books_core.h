@@ -15,6 +15,16 @@ class Table;
 
 namespace refbooks {
 
+// The bank directory (banks.dbf, read-only, open only while the bank chooser is): the alias it is
+// opened under and its fields, named here once as store/tables.h names the data's tables.
+inline constexpr char kBanks[] = "BANKS";
+namespace bank {
+inline constexpr char GOR_[] = "GOR_";  // the settlement
+inline constexpr char NAI_[] = "NAI_";  // the bank's name
+inline constexpr char SCH_[] = "SCH_";  // the bank's correspondent account
+inline constexpr char BIC_[] = "BIC_";  // the bank's identification code
+}  // namespace bank
+
 // Identifiers run from 000001 to 099999.
 constexpr int kMaxOrgNumber = 99999;
 
