@@ -497,7 +497,7 @@ TEST_F(ArchivesTest, AnArchiveLackingATableOrWithOneThatCannotBeOpenedIsRefusedA
                              {"NZN_1", dbf::FieldType::Character, 210},
                              {"NDS_", dbf::FieldType::Character, 4}});
     std::string b = bytes_of(made);
-    DeleteFileW(kit::wide(made).c_str());
+    DeleteFileW(rt::to_wide(made).c_str());
     return b;
   }();
   const struct {
