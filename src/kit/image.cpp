@@ -11,6 +11,8 @@ using std::min;
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "kit/window.h"
@@ -72,30 +74,31 @@ std::vector<std::uint32_t> load_argb(const std::string& name, const std::string&
   return pixels;
 }
 
-}  // namespace
+// The pictures composed over a background colour and their copies stretched to a size, kept for
+// the run: a few per window that shows one, made the first time it opens.
+struct Composed {
+  HBITMAP bitmap = nullptr;
+  int width = 0, height = 0;
+};
 
-Image::Image(Window& window, const ImageSpec& def) : Control(window, def.name), spec_(def) {}
-
-Image::~Image() {
-  if (bitmap_) DeleteObject(bitmap_);
-  if (stretched_) DeleteObject(stretched_);
-}
-
-void Image::create() {
-  std::vector<std::uint32_t> argb = load_argb(spec_.resource, spec_.type, image_w_, image_h_);
+Composed composed_picture(const std::string& name, const std::string& type, Color back) {
+  static std::map<std::tuple<std::string, std::string, COLORREF>, Composed> made;
+  const auto key = std::make_tuple(name, type, colorref(back));
+  if (auto it = made.find(key); it != made.end()) return it->second;
+  Composed c;
+  std::vector<std::uint32_t> argb = load_argb(name, type, c.width, c.height);
   if (!argb.empty()) {
-    // Composed once over the window's background colour: the transparent parts show it.
-    Color back = window().background();
+    // The transparent parts show the background.
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = image_w_;
-    bi.bmiHeader.biHeight = -image_h_;  // top-down
+    bi.bmiHeader.biWidth = c.width;
+    bi.bmiHeader.biHeight = -c.height;  // top-down
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap_) {
+    c.bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (c.bitmap) {
       auto* out = static_cast<std::uint32_t*>(bits);
       for (std::size_t i = 0; i < argb.size(); ++i) {
         std::uint32_t p = argb[i];
@@ -105,6 +108,38 @@ void Image::create() {
       }
     }
   }
+  made.emplace(key, c);
+  return c;
+}
+
+// `picture` stretched to width x height, made with a device context like `dc`.
+HBITMAP stretched_picture(HBITMAP picture, int from_w, int from_h, int width, int height, HDC dc) {
+  static std::map<std::tuple<HBITMAP, int, int>, HBITMAP> made;
+  const auto key = std::make_tuple(picture, width, height);
+  if (auto it = made.find(key); it != made.end()) return it->second;
+  HBITMAP out = CreateCompatibleBitmap(dc, width, height);
+  HDC from = CreateCompatibleDC(dc), to = CreateCompatibleDC(dc);
+  HGDIOBJ old_from = SelectObject(from, picture), old_to = SelectObject(to, out);
+  SetStretchBltMode(to, HALFTONE);
+  SetBrushOrgEx(to, 0, 0, nullptr);
+  StretchBlt(to, 0, 0, width, height, from, 0, 0, from_w, from_h, SRCCOPY);
+  SelectObject(from, old_from);
+  SelectObject(to, old_to);
+  DeleteDC(from);
+  DeleteDC(to);
+  made.emplace(key, out);
+  return out;
+}
+
+}  // namespace
+
+Image::Image(Window& window, const ImageSpec& def) : Control(window, def.name), spec_(def) {}
+
+void Image::create() {
+  const Composed c = composed_picture(spec_.resource, spec_.type, window().background());
+  bitmap_ = c.bitmap;
+  image_w_ = c.width;
+  image_h_ = c.height;
   int w = spec_.width, h = spec_.height;
   if (w == 0 && h == 0) {
     w = image_w_;
@@ -116,32 +151,24 @@ void Image::create() {
 void Image::paint(HDC dc, const RECT& r) {
   FillRect(dc, &r, solid_brush(window().background()));
   if (!bitmap_) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, bitmap_);
+  HBITMAP shown = bitmap_;
+  int w = image_w_, h = image_h_;
   if (spec_.stretch) {
-    // Stretched once to the control's size and kept, so that every paint, also a transparent
-    // label's paint of the part under it, shows the same pixels at the same places.
-    const int w = width(), h = height();
+    // Stretched once to the control's size, so that every paint, also a transparent label's
+    // paint of the part under it, shows the same pixels at the same places.
+    w = width();
+    h = height();
     if (!stretched_ || stretched_w_ != w || stretched_h_ != h) {
-      if (stretched_) DeleteObject(stretched_);
-      stretched_ = CreateCompatibleBitmap(dc, w, h);
+      stretched_ = stretched_picture(bitmap_, image_w_, image_h_, w, h, dc);
       stretched_w_ = w;
       stretched_h_ = h;
-      HDC to = CreateCompatibleDC(dc);
-      HGDIOBJ old_to = SelectObject(to, stretched_);
-      SetStretchBltMode(to, HALFTONE);
-      SetBrushOrgEx(to, 0, 0, nullptr);
-      StretchBlt(to, 0, 0, w, h, mem, 0, 0, image_w_, image_h_, SRCCOPY);
-      SelectObject(to, old_to);
-      DeleteDC(to);
     }
-    SelectObject(mem, stretched_);
-    BitBlt(dc, r.left, r.top, std::min<int>(w, r.right - r.left), std::min<int>(h, r.bottom - r.top), mem, 0, 0,
-           SRCCOPY);
-  } else {
-    BitBlt(dc, r.left, r.top, std::min<int>(image_w_, r.right - r.left), std::min<int>(image_h_, r.bottom - r.top),
-           mem, 0, 0, SRCCOPY);
+    shown = stretched_;
   }
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, shown);
+  BitBlt(dc, r.left, r.top, std::min<int>(w, r.right - r.left), std::min<int>(h, r.bottom - r.top), mem, 0, 0,
+         SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
 }

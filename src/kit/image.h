@@ -19,7 +19,6 @@ struct ImageSpec {
 class Image : public Control {
  public:
   Image(Window& window, const ImageSpec& def);
-  ~Image() override;
   void create() override;
   bool on_draw_item(DRAWITEMSTRUCT* dis) override;
   void paint_into(HDC dc, POINT origin) override;
@@ -35,7 +34,9 @@ class Image : public Control {
   void paint(HDC dc, const RECT& r);
 
   ImageSpec spec_;
-  HBITMAP bitmap_ = nullptr;  // composed over the window's background colour
+  // Both kept by the kit for the run (see image.cpp), so that a window opened again shows its
+  // picture without reading and stretching it again.
+  HBITMAP bitmap_ = nullptr;     // composed over the window's background colour
   HBITMAP stretched_ = nullptr;  // bitmap_ stretched to the control's size, made at the first paint
   int stretched_w_ = 0, stretched_h_ = 0;
   int image_w_ = 0, image_h_ = 0;

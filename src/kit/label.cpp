@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <tuple>
 
 #include "kit/app.h"
 #include "kit/window.h"
@@ -14,8 +16,7 @@ const wchar_t kClass[] = L"Korvell.Label";
 
 // One past the last column of ink that DrawText leaves for a single line of text in a font, drawn
 // from column 0 on an off-screen sheet wider than its measure; 0 when nothing is drawn.
-LONG ink_right(const std::wstring& text, HFONT font, LONG measured_width, LONG height) {
-  if (text.empty() || height <= 0) return 0;
+LONG draw_ink_right(const std::wstring& text, HFONT font, LONG measured_width, LONG height) {
   const LONG width = measured_width + measured_width / 4 + height * 2;  // room for any overhang and drift
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -49,6 +50,19 @@ LONG ink_right(const std::wstring& text, HFONT font, LONG measured_width, LONG h
   }
   if (bmp) DeleteObject(bmp);
   DeleteDC(dc);
+  return right;
+}
+
+// The answers are kept (a few hundred at most), so that a window opened again measures its
+// labels' texts without drawing them again.
+LONG ink_right(const std::wstring& text, HFONT font, LONG measured_width, LONG height) {
+  if (text.empty() || height <= 0) return 0;
+  static std::map<std::tuple<std::wstring, HFONT, LONG, LONG>, LONG> measured;
+  auto key = std::make_tuple(text, font, measured_width, height);
+  if (auto it = measured.find(key); it != measured.end()) return it->second;
+  if (measured.size() >= 256) measured.clear();
+  const LONG right = draw_ink_right(text, font, measured_width, height);
+  measured.emplace(std::move(key), right);
   return right;
 }
 
@@ -144,11 +158,13 @@ void Label::paint(HDC dc, const RECT& r) {
     GetClientRect(window().hwnd(), &client);
     OffsetRect(&client, origin.x, origin.y);
     window().paint_background(dc, client);
+    const RECT mine = rect_in_window();
     for (Control* c : window().controls()) {
       if (c == this) break;
       if (!c->visible()) continue;
-      RECT mine = rect_in_window(), theirs{c->col(), c->row(), c->col() + c->width(),
-                                           c->row() + c->height()};
+      RECT theirs{};
+      GetWindowRect(c->hwnd(), &theirs);
+      MapWindowPoints(HWND_DESKTOP, window().hwnd(), reinterpret_cast<POINT*>(&theirs), 2);
       RECT overlap{};
       if (IntersectRect(&overlap, &mine, &theirs)) c->paint_into(dc, origin);
     }

@@ -3,7 +3,9 @@
 // data, each time from the call until the window is shown, painted and has nothing more to do,
 // then closed. Beside it, its floor: a plain window with as many bare controls of the same kinds
 // (static texts, edit boxes, drop-down lists with the same items, a date picker, owner-drawn
-// buttons and a picture of the blank's size), made and shown the same way.
+// buttons and a picture of the blank's size), made and shown the same way. Beside each, a repaint
+// of the whole window once it is up: the share of the drawing (the blank under the transparent
+// labels) in the opening.
 // Usage (bench/run_order_bench.sh): order_bench.exe [runs]
 #include <cstdio>
 #include <cstdlib>
@@ -135,23 +137,13 @@ HWND bare_window(const std::vector<std::string>& kbk) {
   return frame;
 }
 
-struct Result {
-  int orders;
-  double open, bare;
-};
-
-std::vector<Result>& results() {
-  static std::vector<Result> r;
-  return r;
-}
-
 void bench(const std::string& app, int orders, int runs) {
   CreateDirectoryW(rt::to_wide(app).c_str(), nullptr);
   CreateDirectoryW(rt::to_wide(app + "\\DATA").c_str(), nullptr);
   sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = orders});
   kit::set_program_folder_hook([app] { return app; });
 
-  std::vector<double> opens, bares;
+  std::vector<double> opens, bares, repaints, bare_repaints;
   double t0 = 0;
   bool started = false;
   // The order window, once up and idle, is timed and closed.
@@ -160,6 +152,10 @@ void bench(const std::string& app, int orders, int runs) {
     if (rt::upper_ascii(w.name()) == "WINPLT") {
       when_idle([&] {
         opens.push_back(now_ms() - t0);
+        HWND h = kit::window("WinPlt").hwnd();
+        const double r0 = now_ms();
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        repaints.push_back(now_ms() - r0);
         kit::window("WinPlt").release();
       });
     } else if (rt::upper_ascii(w.name()) == "MAINWIN" && !started) {
@@ -180,6 +176,9 @@ void bench(const std::string& app, int orders, int runs) {
           HWND bare = bare_window(kbk);
           when_idle([&] {
             bares.push_back(now_ms() - b0);
+            const double r0 = now_ms();
+            RedrawWindow(bare, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            bare_repaints.push_back(now_ms() - r0);
             shown = true;
           });
           MSG m;
@@ -196,9 +195,9 @@ void bench(const std::string& app, int orders, int runs) {
   });
   kit::run(MAIN);
   kit::set_window_message_hook({});
-  results().push_back({orders, median(opens), median(bares)});
-  std::printf("%6d orders: open the order window %7.2f ms   bare controls of the same kinds %7.2f ms\n", orders,
-              median(opens), median(bares));
+  std::printf("%6d orders: open the order window %7.2f ms (a repaint of it %6.2f ms)   bare controls of the same "
+              "kinds %7.2f ms (a repaint %6.2f ms)\n",
+              orders, median(opens), median(repaints), median(bares), median(bare_repaints));
   std::fflush(stdout);
 }
 

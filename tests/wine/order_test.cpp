@@ -272,6 +272,30 @@ TEST_F(OrderTest, ANewOrderOpensOverTheBlankWithEveryControlInPlace) {
             [&](kit::Window&) { EXPECT_TRUE(shown); }});
 }
 
+// The blank and the labels' measures are made once for the run: the window opened again shows the
+// same pixels as the first time (the caret of the focused box apart).
+TEST_F(OrderTest, TheWindowOpenedAgainShowsTheSameBlank) {
+  std::vector<kit::Picture> shown;
+  for (int i = 0; i < 2; ++i)
+    when_active("WinPlt", [&](kit::Window& w) {
+      shown.push_back(kit::capture(w.hwnd()));
+      press(w.control("cmdClose"));
+    });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); },
+            [](kit::Window& w) { kit::script::choose_menu(w, "Men22"); }, [](kit::Window&) {}});
+  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown[0].pixels.size(), shown[1].pixels.size());
+  std::size_t differ = 0, drawn = 0;
+  for (std::size_t i = 0; i < shown[0].pixels.size(); ++i) {
+    differ += shown[0].pixels[i] != shown[1].pixels[i];
+    const std::uint32_t px = shown[1].pixels[i];
+    drawn += ((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF) < 600;  // the blank's lines, the texts
+  }
+  EXPECT_LE(differ, 60u);
+  // Without the blank the texts and boxes leave about 31,000 such pixels; with it about 48,000.
+  EXPECT_GT(drawn, 40000u) << "the blank is drawn";
+}
+
 TEST_F(OrderTest, TabPassesTheInputControlsInTheirOrderAndEnterMovesOn) {
   when_active("WinPlt", [](kit::Window& w) {
     const std::vector<std::string> order = {
