@@ -1728,7 +1728,7 @@ TEST_F(OrderTest, ANumberOfTabsIsNoNumberBecauseItWouldBeStoredEmpty) {
   // A paste drops the tabs around what it brings, so a number of tabs comes only from the table.
   edit_table("regpay.dbf", [](dbf::Table& t) {
     t.go_to(1);
-    t.put("N_POR", "\t \t");
+    t.write(t.current_record().set("N_POR", "\t \t"));
   });
   std::vector<std::string> said;
   harness::Beeps beeps;
@@ -1866,7 +1866,7 @@ class SumEditTest : public OrderTest {
     edit_table("regpay.dbf", [&](dbf::Table& t) {
       for (std::uint32_t i = 1; i <= edits.size(); ++i) {
         t.go_to(i);
-        t.put("S_POR", *Decimal::parse("48160.50"));
+        t.write(t.current_record().set("S_POR", *Decimal::parse("48160.50")));
       }
     });
     harness::Beeps beeps;
