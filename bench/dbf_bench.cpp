@@ -1,6 +1,7 @@
 // The table engine on order tables of the register's shape, 100,000 and 1,000,000 orders:
 // open + pack (about 1% deleted), a full pass reading every field, a search for a late record,
-// a temporary order on the 210-character purpose and browse pages drawn in a temporary order.
+// a temporary order on the 210-character purpose and browse pages drawn in a temporary order;
+// and a save of one order (append, overwrite) with its flushes beside the same writes without them.
 //
 //   dbf_bench generate <folder> <orders>...   writes <folder>/regpay<orders>.dbf once
 //   dbf_bench [benchmark flags]               runs over the tables in $KORVELL_BENCH_DATA
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "dbf/dbf.h"
+#include "rt/os.h"
 #include "rt/text.h"
 
 namespace {
@@ -219,6 +221,60 @@ void BM_BrowsePages(benchmark::State& state, std::uint32_t orders) {
   report_memory(state);
 }
 
+// A save as the order window makes it, on a table of 1,000 orders: a new order appended (its
+// record put on the disk, then its count put on the disk: two flushes) or an order written over
+// itself (one flush). Beside them the same writes through the platform's files without the
+// flushes: the difference is what the flushes cost a save.
+enum class Save { Append, Overwrite, AppendWritesOnly, OverwriteWritesOnly };
+
+void BM_Save(benchmark::State& state, Save kind) {
+  const std::string path = data_folder() + "/save.dbf";
+  std::filesystem::create_directories(data_folder());
+  dbf::create_table(path, kRegpay);
+  dbf::Workspace ws;
+  dbf::Table& t = ws.open(path, "PLT", dbf::Access::ReadWrite);
+  auto order = [&](std::uint32_t n) {
+    return t.blank_record()
+        .set("ID_PAYER", "000001")
+        .set("ID_RECIP", "000002")
+        .set("N_POR", std::to_string(n))
+        .set("D_POR", rt::Date::from_ymd(2026, 3, 1))
+        .set("S_POR", rt::Decimal::kopecks(4816050))
+        .set("NAZNACH_", "Оплата по счету № 117 от 10.01.2026 за электроэнергию");
+  };
+  std::vector<dbf::Record> orders;
+  for (std::uint32_t n = 1; n <= 1000; ++n) orders.push_back(order(n));
+  t.append(orders);
+  const dbf::Record rec = order(1001);
+  if (kind == Save::Append || kind == Save::Overwrite) {
+    t.go_to(500);
+    for (auto _ : state) {
+      if (kind == Save::Append)
+        t.append(rec);
+      else
+        t.write(t.current_record().set("N_POR", "500"));
+    }
+  } else {
+    // The same bytes at the same places, through a file of the platform layer, never flushed.
+    ws.close_all();
+    rt::os::File f = rt::os::File::open_exclusive(path, rt::os::Mode::ReadWrite);
+    const std::uint64_t header = 32 + 32 * kRegpay.size() + 1, length = rec.bytes().size();
+    std::uint64_t end = f.size() - 1;
+    std::string image = rec.bytes() + '\x1A';
+    const char state7[7] = {};
+    for (auto _ : state) {
+      if (kind == Save::AppendWritesOnly) {
+        f.write_at(end, image.data(), image.size());
+        f.write_at(1, state7, sizeof state7);
+        end += length;
+      } else {
+        f.write_at(header + 499 * length, rec.bytes().data(), length);
+      }
+    }
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,6 +299,12 @@ int main(int argc, char** argv) {
     std::printf("%.2f\n", ms[ms.size() / 2]);
     return 0;
   }
+  benchmark::RegisterBenchmark("save/append", BM_Save, Save::Append)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("save/append_writes_only", BM_Save, Save::AppendWritesOnly)
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("save/overwrite", BM_Save, Save::Overwrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("save/overwrite_writes_only", BM_Save, Save::OverwriteWritesOnly)
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
   for (std::uint32_t orders : {100000u, 1000000u}) {
     if (!std::filesystem::exists(table_file(orders))) continue;
     std::string n = std::to_string(orders);

@@ -184,19 +184,19 @@ struct Tables {
     dbf::create_table((dir / "recip").string(), org);
     auto& ws = dbf::workspace();
     auto& plt = ws.open((dir / "regpay").string(), "PLT", dbf::Access::ReadWrite);
-    plt.append();
-    plt.put("N_POR", std::string_view("125"));
-    plt.put("D_POR", rt::Date::from_ymd(2024, 6, 11));
-    plt.put("S_POR", rt::Decimal::kopecks(1234522));
-    plt.put("KBK_", std::string_view("18210102010011000110"));
-    plt.put("NAZNACH_", std::string_view("Оплата по счету {12}\r\nв т.ч. НДС 20%"));
+    plt.append(plt.blank_record()
+        .set("N_POR", std::string_view("125"))
+        .set("D_POR", rt::Date::from_ymd(2024, 6, 11))
+        .set("S_POR", rt::Decimal::kopecks(1234522))
+        .set("KBK_", std::string_view("18210102010011000110"))
+        .set("NAZNACH_", std::string_view("Оплата по счету {12}\r\nв т.ч. НДС 20%")));
     for (const char* alias : {"PAYER", "RECIP"}) {
       auto& t = ws.open((dir / (alias == std::string("PAYER") ? "payer" : "recip")).string(), alias,
                         dbf::Access::ReadWrite);
-      t.append();
-      t.put("ID_ORG", std::string_view("000001"));
-      t.put("NAME_F", std::string_view("ООО \"Ромашка\""));
-      t.put("INN_", std::string_view("7701234567"));
+      t.append(t.blank_record()
+          .set("ID_ORG", std::string_view("000001"))
+          .set("NAME_F", std::string_view("ООО \"Ромашка\""))
+          .set("INN_", std::string_view("7701234567")));
     }
   }
   ~Tables() {

@@ -41,11 +41,10 @@ dbf::Table& payers(dbf::Workspace& ws, int taken) {
   const std::string path = cat(folder(), cat("payer", std::to_string(taken)));
   dbf::create_table(path, {{"ID_ORG", dbf::FieldType::Character, 6}, {"NAME_S", dbf::FieldType::Character, 40}});
   dbf::Table& t = ws.open(path, alias, dbf::Access::ReadWrite);
-  for (int n = 1; n <= taken; ++n) {
-    t.append();
-    t.put("ID_ORG", refbooks::org_id(n));
-    t.put("NAME_S", "Организация");
-  }
+  std::vector<dbf::Record> records;
+  for (int n = 1; n <= taken; ++n)
+    records.push_back(t.blank_record().set("ID_ORG", refbooks::org_id(n)).set("NAME_S", "Организация"));
+  t.append(records);
   t.flush();
   return t;
 }

@@ -73,24 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       t.for_each(read_every_field);
       t.go_visible(1);
       if (!t.eof()) {
-        t.put(f.name, t.get(f.name));
-        if (f.type == dbf::FieldType::Character) t.put(f.name, "~~~");
+        dbf::Record same = t.current_record();
+        if (same.set(f.name, t.get(f.name)).ok()) t.write(same);
+        dbf::Record key = t.current_record();
+        if (f.type == dbf::FieldType::Character && key.set(f.name, "~~~").ok()) t.write(key);
       }
       t.go_visible(visible);
       (void)t.visible_position();
     }
-    t.append();
+    t.append(t.blank_record());
     read_every_field(t);
     // Whole records: the current one written back over itself, and a copy of it appended, every
     // field set again through the checks.
     dbf::Record same = t.current_record();
     dbf::Record copy = t.blank_record();
-    for (const dbf::Field& f : t.fields()) {
-      rt::Value v = t.get(f.name);
-      if (auto* s = std::get_if<std::string>(&v)) copy.set(f.name, *s);
-      if (auto* n = std::get_if<rt::Decimal>(&v)) copy.set(f.name, *n);
-      if (auto* d = std::get_if<rt::Date>(&v)) copy.set(f.name, *d);
-    }
+    for (const dbf::Field& f : t.fields()) copy.set(f.name, t.get(f.name));
     t.write(same);
     if (copy.ok()) t.append(copy);
     read_every_field(t);

@@ -31,20 +31,20 @@ inline void open_tables() {
   dbf::create_table("/mem/tmp/recip", org);
   dbf::Workspace& ws = dbf::workspace();
   dbf::Table& plt = ws.open("/mem/tmp/regpay", "PLT", dbf::Access::ReadWrite);
-  plt.append();
-  plt.put("N_POR", "#12^");
-  plt.put("D_POR", rt::Date::from_ymd(2026, 2, 14));
-  plt.put("S_POR", rt::Decimal::kopecks(1234567));
-  plt.put("KOD_", "KBK NOMER [DATA]");
-  plt.put("N_PER", ".  .");
-  plt.put("NAZNACH_", "Оплата {по} счету \\ 5\r\nв т.ч. НДС #ALLTRIM(PLT->N_POR)^");
+  plt.append(plt.blank_record()
+                 .set("N_POR", "#12^")
+                 .set("D_POR", rt::Date::from_ymd(2026, 2, 14))
+                 .set("S_POR", rt::Decimal::kopecks(1234567))
+                 .set("KOD_", "KBK NOMER [DATA]")
+                 .set("N_PER", ".  .")
+                 .set("NAZNACH_", "Оплата {по} счету \\ 5\r\nв т.ч. НДС #ALLTRIM(PLT->N_POR)^"));
   for (const char* alias : {"PAYER", "RECIP"}) {
     dbf::Table& t = ws.open(std::string("/mem/tmp/") + (alias[0] == 'P' ? "payer" : "recip"), alias,
                             dbf::Access::ReadWrite);
-    t.append();
-    t.put("ID_ORG", "000001");
-    t.put("NAME_F", "ООО \"Ромашка\" {TABLEA} [NPP] #UPPER(\"x\")^");
-    t.put("BANK_", "ПАО Банк \\par");
+    t.append(t.blank_record()
+                 .set("ID_ORG", "000001")
+                 .set("NAME_F", "ООО \"Ромашка\" {TABLEA} [NPP] #UPPER(\"x\")^")
+                 .set("BANK_", "ПАО Банк \\par"));
   }
   ws.select("PLT");
 }

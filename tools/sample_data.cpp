@@ -168,6 +168,7 @@ void write_orgs(dbf::Workspace& ws, const std::string& path, const char* alias, 
                 int n, const std::vector<Bank>& banks, Rng& r) {
   dbf::create_table(path, org_fields(), dbf::kLanguageDriver1251);
   dbf::Table& t = ws.open(path, alias, dbf::Access::ReadWrite);
+  std::vector<dbf::Record> records;
   for (int i = 0; i < n; ++i) {
     const Org& o = orgs[i];
     const Town& town = kTowns[o.town];
@@ -194,8 +195,9 @@ void write_orgs(dbf::Workspace& ws, const std::string& path, const char* alias, 
         .set("BANK_", bank->name + " г. " + bank->town)
         .set("BIK_BANK", bank->bik)
         .set("SCH_BANK", bank->account);
-    t.append(rec);
+    records.push_back(rec);
   }
+  t.append(records);
 }
 
 }  // namespace
@@ -228,9 +230,10 @@ void write_data(const std::string& folder, const Options& options) {
                     dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "banks", "BANKS", dbf::Access::ReadWrite);
-    for (const Bank& b : banks) {
-      t.append(t.blank_record().set("GOR_", b.town).set("NAI_", b.name).set("SCH_", b.account).set("BIC_", b.bik));
-    }
+    std::vector<dbf::Record> records;
+    for (const Bank& b : banks)
+      records.push_back(t.blank_record().set("GOR_", b.town).set("NAI_", b.name).set("SCH_", b.account).set("BIC_", b.bik));
+    t.append(records);
   }
 
   write_orgs(ws, dir + "payer", "PAYER", kPayers, static_cast<int>(std::size(kPayers)), banks, r);
@@ -251,9 +254,9 @@ void write_data(const std::string& folder, const Options& options) {
         {"Налог на имущество организаций", "18210602010021000110"},
         {"Взносы на страхование от несчастных случаев на производстве", "79711602000061000160"},
     };
-    for (auto& row : rows) {
-      t.append(t.blank_record().set("NAME_", row[0]).set("KBK_", row[1]));
-    }
+    std::vector<dbf::Record> records;
+    for (auto& row : rows) records.push_back(t.blank_record().set("NAME_", row[0]).set("KBK_", row[1]));
+    t.append(records);
   }
 
   // Payment-purpose templates; record 1 is the empty template.
@@ -271,9 +274,11 @@ void write_data(const std::string& folder, const Options& options) {
         {"Услуги связи с НДС 20%", "Оплата услуг связи за ________ ____ г. в том числе НДС", 200},
         {"Единый налоговый платеж", "Единый налоговый платеж", 0},
     };
-    for (const Row& row : rows) {
-      t.append(t.blank_record().set("NAME_", row.name).set("NZN_1", row.text).set("NDS_", rt::Decimal(row.nds_tenths, 1)));
-    }
+    std::vector<dbf::Record> records;
+    for (const Row& row : rows)
+      records.push_back(
+          t.blank_record().set("NAME_", row.name).set("NZN_1", row.text).set("NDS_", rt::Decimal(row.nds_tenths, 1)));
+    t.append(records);
   }
 
   // The order register.
@@ -319,6 +324,7 @@ void write_data(const std::string& folder, const Options& options) {
         {3, 5, "11", 2, 3, 100000000, "", "Оплата по договору № 7/26 от 01.03.2026 за перевозку грузов. В том числе НДС 20% - 166666-67"},
         {4, 1, "3", 10, 3, 2100000, "18210102010011000110", "НДФЛ за февраль 2026 г."},
     };
+    std::vector<dbf::Record> records;
     int n = 0;
     for (int i = 0; n < options.orders; ++i, ++n) {
       const Row& row = rows[i % std::size(rows)];
@@ -346,8 +352,9 @@ void write_data(const std::string& folder, const Options& options) {
           .set("D_DOK", *row.kbk ? "0" : "")
           .set("N_DOK", *row.kbk ? "0" : "")
           .set("NAZNACH_", row.purpose);
-      t.append(rec);
+      records.push_back(rec);
     }
+    t.append(records);
   }
   ws.close_all();
 }

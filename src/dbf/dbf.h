@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,14 @@ struct Refusal {
   std::string message() const;            // in English, for failures
 };
 
+// A failure met after a record was stored (an append's count written, a record written over the
+// current one): the record is in the table; what failed afterwards (putting it on the disk) is
+// the message. Not a refusal of the record.
+class StoredFailure : public rt::Failure {
+ public:
+  using rt::Failure::Failure;
+};
+
 // A whole record image built in memory, to be written in one piece (Table::append, Table::write).
 // Every value is checked against its field when it is set: a value that does not fit leaves the
 // image as it was, and the first refusal is kept. Nothing reaches the file here.
@@ -85,6 +94,8 @@ class Record {
   Record& set(std::string_view field, const char* text) { return set(field, std::string_view(text)); }
   Record& set(std::string_view field, const rt::Decimal& number);
   Record& set(std::string_view field, const rt::Date& date);
+  // By the value's kind (text, number, date, logical); no value is refused as of a wrong type.
+  Record& set(std::string_view field, const rt::Value& value);
 
   bool ok() const { return !refusal_; }
   const std::optional<Refusal>& refusal() const { return refusal_; }
@@ -158,30 +169,24 @@ class Table {
   rt::Date get_date(std::string_view field) const;
   rt::Value get(std::string_view field) const;  // by the field's type
 
-  // Character fields are cut and padded to their width; numeric fields rounded to their decimals
-  // (a number too wide for the field is a failure: nothing is written); date fields take a date.
-  void put(std::string_view field, std::string_view text);
-  void put(std::string_view field, const rt::Decimal& number);
-  void put(std::string_view field, const rt::Date& date);
-  void put(std::string_view field, const rt::Value& value);
-  // Text given as std::string or a literal (otherwise ambiguous between text and rt::Value).
-  void put(std::string_view field, const std::string& text) { put(field, std::string_view(text)); }
-  void put(std::string_view field, const char* text) { put(field, std::string_view(text)); }
-
-  void append();        // a blank record at the end, made current
-
-  // Whole records, each written in one piece. An image starts blank (for an append) or as the
-  // current record (for a write over it; blank at the end); see Record.
+  // Whole records, each written in one piece: the only way a record is stored. An image starts
+  // blank (for an append) or as the current record (for a write over it; blank at the end); see
+  // Record.
   Record blank_record() const;
   Record current_record() const;
   // Appends the record: one write of the record and the end-of-file byte after the last counted
-  // record, and only then the header's count and date (the count is when the record exists). The
-  // record becomes current. A refused image is a failure before anything is written. When a write
-  // fails, the file is put back byte for byte (its length, the end-of-file byte, the header) and
-  // the failure is thrown; the table stands as before.
+  // record, put on the disk; then the header's count and date, put on the disk too. The count is
+  // when the record exists. A refused image is a failure before anything is written. When a
+  // step before the count fails, the file is put back byte for byte (its length, the end-of-file
+  // byte, the header) and the failure is thrown; the table stands as before. A failure after the
+  // count is written is a StoredFailure: the record is stored and current.
   void append(const Record& record);
-  // Writes the record over the current one in one write; at the end nothing is written. A failed
-  // write puts the old record's bytes back and is thrown.
+  // Appends several records as one: one write of them all, then the count (a table filled by a
+  // tool). The last becomes current.
+  void append(std::span<const Record> records);
+  // Writes the record over the current one in one write and puts it on the disk; at the end
+  // nothing is written. A failed write puts the old record's bytes back and is thrown; a failure
+  // to put the written record on the disk is a StoredFailure.
   void write(const Record& record);
   void mark_deleted();  // of the current record
   // Marks the current record deleted and makes a visible neighbour current: the record that
@@ -196,8 +201,14 @@ class Table {
   // Every visible record from the first, optionally only those meeting cond; ends at the end.
   void for_each(const std::function<void(Table&)>& action, const std::function<bool(Table&)>& cond = {});
 
-  void pack();  // crash-safe: the packed file replaces the old one in one step
-  void zap();   // remove every record
+  // Both crash-safe: the new file is made beside the old one and replaces it in one step.
+  void pack();  // removes the records marked deleted
+  void zap();   // removes every record
+
+  // Cuts what the file holds past its counted records (a record whose count was never written,
+  // what another writer left) back to the end-of-file byte, and puts that on the disk. Nothing
+  // is written when the counted records end the file.
+  void cut_past_count();
 
   // Temporary ascending order keyed on one field, held in a file in the system's temporary folder,
   // kept up to date as records are written, dropped when the table closes or by clear_order().
@@ -240,7 +251,6 @@ class Table {
   void go_position(std::uint32_t position);  // count: the end
   bool visible_at(std::uint32_t position);
 
-  void write_field(const Field& f, const std::string& bytes);
   void require_image(const Record& record, const std::string& operation) const;
   // After a failed write: the header's count and date back (when header_before holds them), the
   // file cut back to `length`, and bytes [offset, offset + before.size()) back as they were.
@@ -256,6 +266,9 @@ class Table {
   void scan_records(const std::function<void(std::uint32_t recno, const char* record)>& f);
   void know_deleted();
   const std::vector<std::uint32_t>& deleted_positions();
+  // Writes the header and the records `keep` takes into a new file beside the table's and puts
+  // it in the table file's place in one step.
+  void rewrite(const std::string& operation, const std::function<bool(const char* record)>& keep);
   void reopen_after_replace();
 
   std::string alias_, path_;

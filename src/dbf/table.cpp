@@ -591,77 +591,6 @@ rt::Value Table::get(std::string_view field) const {
   return std::string(p, f.width);
 }
 
-void Table::write_field(const Field& f, const std::string& bytes) {
-  int index = static_cast<int>(&f - h_.fields.data());
-  if (order_ && index == order_field_) {
-    key_of(rec_.data(), key_a_);
-    std::string changed = rec_;
-    std::memcpy(changed.data() + 1 + f.offset, bytes.data(), bytes.size());
-    key_of(changed.data(), key_b_);
-    if (key_a_ != key_b_) {
-      // The order reads the record's old key from the file while it finds the old place.
-      order_position_ = order_->move(recno_, key_a_, key_b_);
-      order_position_known_ = true;
-      deleted_positions_known_ = false;
-    }
-  }
-  file_.write_at(record_offset(recno_) + 1 + f.offset, bytes.data(), bytes.size());
-  std::memcpy(rec_.data() + 1 + f.offset, bytes.data(), bytes.size());
-  cache_->patch(recno_, 1 + f.offset, bytes.data(), bytes.size());
-  modified_ = true;
-}
-
-void Table::put(std::string_view field, std::string_view text) {
-  const Field& f = field_named(field, "Write field");
-  std::string op = "Write field " + f.name + " of " + alias_;
-  if (f.type != FieldType::Character) fail(op, "text written into a field that is not character");
-  require_writable(op);
-  if (eof()) return;  // past the last record writes are lost
-  write_field(f, rt::pad_right(text, static_cast<std::size_t>(f.width)));
-}
-
-void Table::put(std::string_view field, const rt::Decimal& number) {
-  const Field& f = field_named(field, "Write field");
-  std::string op = "Write field " + f.name + " of " + alias_;
-  if (f.type != FieldType::Numeric) fail(op, "a number written into a field that is not numeric");
-  require_writable(op);
-  if (eof()) return;
-  std::string t;
-  try {
-    t = number_text(f, number);
-  } catch (const rt::Failure&) {
-    fail(op, "the number does not fit the field");
-  }
-  if (t.size() > static_cast<std::size_t>(f.width))
-    fail(op, "the number " + t + " does not fit the field's width " + std::to_string(f.width));
-  write_field(f, rt::pad_left(t, static_cast<std::size_t>(f.width)));
-}
-
-void Table::put(std::string_view field, const rt::Date& date) {
-  const Field& f = field_named(field, "Write field");
-  std::string op = "Write field " + f.name + " of " + alias_;
-  if (f.type != FieldType::Date) fail(op, "a date written into a field that is not a date");
-  require_writable(op);
-  if (eof()) return;
-  write_field(f, date.dtos());
-}
-
-void Table::put(std::string_view field, const rt::Value& value) {
-  if (const auto* s = std::get_if<std::string>(&value)) return put(field, std::string_view(*s));
-  if (const auto* n = std::get_if<rt::Decimal>(&value)) return put(field, *n);
-  if (const auto* d = std::get_if<rt::Date>(&value)) return put(field, *d);
-  const Field& f = field_named(field, "Write field");
-  std::string op = "Write field " + f.name + " of " + alias_;
-  if (const auto* b = std::get_if<bool>(&value)) {
-    if (f.type != FieldType::Logical) fail(op, "a logical value written into a field that is not logical");
-    require_writable(op);
-    if (eof()) return;
-    write_field(f, *b ? "T" : "F");
-    return;
-  }
-  fail(op, "no value");
-}
-
 // --- whole records ---
 
 std::string Refusal::message() const {
@@ -758,6 +687,25 @@ Record& Record::set(std::string_view field, const rt::Date& date) {
   return *this;
 }
 
+Record& Record::set(std::string_view field, const rt::Value& value) {
+  if (const auto* t = std::get_if<std::string>(&value)) return set(field, std::string_view(*t));
+  if (const auto* n = std::get_if<rt::Decimal>(&value)) return set(field, *n);
+  if (const auto* d = std::get_if<rt::Date>(&value)) return set(field, *d);
+  if (const auto* b = std::get_if<bool>(&value)) {
+    const Field* f = field_for(field, FieldType::Logical, *b ? "T" : "F");
+    if (f) bytes_[1 + f->offset] = *b ? 'T' : 'F';
+    return *this;
+  }
+  // No value: of no field's type.
+  if (refusal_) return *this;
+  const int i = table_->find_field(field);
+  if (i < 0)
+    refuse(Refusal::Kind::NoField, nullptr, field, "");
+  else
+    refuse(Refusal::Kind::WrongType, &table_->h_.fields[static_cast<std::size_t>(i)], field, "");
+  return *this;
+}
+
 Record Table::blank_record() const { return Record(*this, std::string(h_.record_length, ' ')); }
 
 Record Table::current_record() const { return Record(*this, rec_); }
@@ -790,57 +738,75 @@ void Table::throw_write_failure(const rt::Failure& error, const std::string& und
                     error.cause());
 }
 
-void Table::append(const Record& record) {
+void Table::append(const Record& record) { append(std::span<const Record>(&record, 1)); }
+
+void Table::append(std::span<const Record> records) {
   const std::string op = "Append to " + alias_;
-  require_image(record, op);
-  if (h_.count >= 0xFFFFFFFEu) fail(op, "the table is full");
-  const std::uint32_t recno = h_.count + 1;
-  const std::uint64_t at = record_offset(recno);
+  for (const Record& record : records) require_image(record, op);
+  if (records.empty()) return;
+  if (h_.count >= 0xFFFFFFFEu - records.size()) fail(op, "the table is full");
+  const std::uint32_t first = h_.count + 1;
+  const std::uint32_t last = h_.count + static_cast<std::uint32_t>(records.size());
+  const std::uint64_t at = record_offset(first);
+  std::string image;
+  image.reserve(records.size() * h_.record_length + 1);
+  for (const Record& record : records) image += record.bytes_;
+  image.push_back(kEof);
   // What the write covers of the file as it stands: its end-of-file byte, and whatever lies past
   // the counted records; and the header's date and count.
   const std::uint64_t length = file_.size();
   std::string before;
   if (length > at) {
-    before.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length - at, h_.record_length + 1)));
+    before.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length - at, image.size())));
     before.resize(file_.read_at(at, before.data(), before.size()));
   }
   std::string header_before(7, '\0');
   if (file_.read_at(1, header_before.data(), header_before.size()) != header_before.size())
     fail(op, "the header cannot be read");
 
-  std::string image = record.bytes_;
-  image.push_back(kEof);
+  // The records on the disk before the count that makes them part of the table: a count must
+  // never stand on the disk over bytes that are not there yet.
   try {
     file_.write_at(at, image.data(), image.size());
+    file_.flush();
   } catch (const rt::Failure& e) {
     throw_write_failure(e, undo_write(length, at, before, {}));
   }
   char state[7];
   put_update_date(state);
-  put_le32(state + 3, recno);
+  put_le32(state + 3, last);
   try {
     file_.write_at(1, state, sizeof state);
   } catch (const rt::Failure& e) {
     throw_write_failure(e, undo_write(length, at, before, header_before));
   }
 
-  // The record exists.
-  h_.count = recno;
-  modified_ = true;
-  cache_->forget(recno);
+  // The records exist: the table stands on the last one, as it was written.
+  h_.count = last;
+  cache_->forget(first);
   bof_ = false;
-  load(recno);
-  if (deleted_known_ && rec_[0] == '*') deleted_.push_back(recno);
+  recno_ = last;
+  rec_ = records.back().bytes_;
+  order_position_known_ = false;
   deleted_positions_known_ = false;
-  if (order_) {
+  for (std::uint32_t r = first; r <= last; ++r) {
+    const std::string& bytes = records[r - first].bytes_;
+    if (deleted_known_ && bytes[0] == '*') deleted_.push_back(r);
+    if (!order_) continue;
     try {
-      key_of(rec_.data(), key_a_);
-      order_position_ = order_->insert(recno, key_a_);
-      order_position_known_ = true;
+      key_of(bytes.data(), key_a_);
+      order_position_ = order_->insert(r, key_a_);
+      order_position_known_ = r == last;
     } catch (const rt::Failure&) {
-      // The record is stored; only the temporary order, which cannot follow it, is given up.
+      // The records are stored; only the temporary order, which cannot follow them, is given up.
       clear_order();
     }
+  }
+  // The count on the disk before the save is told done.
+  try {
+    file_.flush();
+  } catch (const rt::Failure& e) {
+    throw StoredFailure(e.what(), e.cause());
   }
 }
 
@@ -900,6 +866,12 @@ void Table::write(const Record& record) {
     }
     deleted_positions_known_ = false;
   }
+  // The record is written; on the disk before the save is told done.
+  try {
+    file_.flush();
+  } catch (const rt::Failure& e) {
+    throw StoredFailure(e.what(), e.cause());
+  }
 }
 
 // --- records ---
@@ -909,29 +881,6 @@ void Table::write_header_state() {
   put_update_date(state);
   put_le32(state + 3, h_.count);
   file_.write_at(1, state, sizeof state);
-}
-
-void Table::append() {
-  require_writable("Append to " + alias_);
-  if (h_.count >= 0xFFFFFFFEu) fail("Append to " + alias_, "the table is full");
-  std::string blank(h_.record_length, ' ');
-  blank.push_back(kEof);
-  std::uint32_t recno = h_.count + 1;
-  // The record and the end-of-file byte first, then the count: a crash in between leaves the
-  // old table whole.
-  file_.write_at(record_offset(recno), blank.data(), blank.size());
-  h_.count = recno;
-  modified_ = true;
-  write_header_state();
-  cache_->forget(recno);
-  bof_ = false;
-  load(recno);
-  if (order_) {
-    key_of(rec_.data(), key_a_);
-    order_position_ = order_->insert(recno, key_a_);
-    order_position_known_ = true;
-  }
-  deleted_positions_known_ = false;
 }
 
 void Table::mark_deleted() {
@@ -1000,34 +949,50 @@ void Table::pack() {
   require_writable(op);
   know_deleted();
   if (deleted_.empty()) return;  // nothing to remove: the file stays as it is
+  rewrite(op, [](const char* record) { return record[0] != '*'; });
+}
 
+void Table::zap() {
+  const std::string op = "Zap " + alias_;
+  require_writable(op);
+  if (h_.count == 0 && file_.size() == std::uint64_t(h_.header_length) + 1) return;
+  // Not the count first and the cut after it: whatever stops the emptying half way, the file is
+  // either the old table or the empty one, and no reader finds records past the count.
+  rewrite(op, [](const char*) { return false; });
+}
+
+void Table::rewrite(const std::string& op, const std::function<bool(const char* record)>& keep) {
   std::size_t folder_end;
   std::string name = file_name_part(path_, &folder_end);
   std::string folder = path_.substr(0, folder_end);
   rt::os::File out = detail::create_temp_file(folder, pack_stem(name));
   std::string temp = out.path();
-  const std::uint32_t kept = h_.count - static_cast<std::uint32_t>(deleted_.size());
   try {
     std::vector<char> header(h_.header_length);
     if (file_.read_at(0, header.data(), header.size()) != header.size())
       fail(op, "the header cannot be read");
-    put_update_date(header.data() + 1);
-    put_le32(header.data() + 4, kept);
     std::vector<char> buf;
     buf.reserve(kScanBytes + h_.record_length);
     buf.insert(buf.end(), header.begin(), header.end());
     std::uint64_t at = 0;
+    std::uint32_t kept = 0;
     scan_records([&](std::uint32_t, const char* record) {
-      if (record[0] == '*') return;
+      if (!keep(record)) return;
       if (buf.size() + h_.record_length > kScanBytes) {
         out.write_at(at, buf.data(), buf.size());
         at += buf.size();
         buf.clear();
       }
       buf.insert(buf.end(), record, record + h_.record_length);
+      ++kept;
     });
     buf.push_back(kEof);
     out.write_at(at, buf.data(), buf.size());
+    // The header's date and count, now that the records are in.
+    char state[7];
+    put_update_date(state);
+    put_le32(state + 3, kept);
+    out.write_at(1, state, sizeof state);
     out.flush();
     out.close();
   } catch (...) {
@@ -1038,7 +1003,7 @@ void Table::pack() {
     }
     throw;
   }
-  // The packed file replaces the old one in one step; Windows wants our handle closed first.
+  // The new file replaces the old one in one step; Windows wants our handle closed first.
   file_.close();
   try {
     rt::os::replace_file(temp, path_);
@@ -1067,22 +1032,21 @@ void Table::reopen_after_replace() {
   cache_->clear();
 }
 
-void Table::zap() {
-  require_writable("Zap " + alias_);
-  if (h_.count == 0 && file_.size() == std::uint64_t(h_.header_length) + 1) return;
-  // The count first: from then on the file is an empty table, whatever follows.
-  h_.count = 0;
-  write_header_state();
+void Table::cut_past_count() {
+  require_writable("Cut " + alias_);
+  const std::uint64_t end = record_offset(h_.count + 1);
+  const std::uint64_t size = file_.size();
+  if (size <= end) return;
+  if (size == end + 1) {
+    char last = 0;
+    if (file_.read_at(end, &last, 1) == 1 && last == kEof) return;
+  }
+  // The end-of-file byte first: a reader that stops at it sees no more than the count from then
+  // on, whatever stops the cut.
+  file_.write_at(end, &kEof, 1);
+  file_.truncate(end + 1);
   file_.flush();
-  file_.truncate(h_.header_length);
-  file_.write_at(h_.header_length, &kEof, 1);
-  modified_ = true;
   cache_->clear();
-  deleted_.clear();
-  deleted_known_ = true;
-  deleted_positions_known_ = false;
-  if (order_) order_->clear();
-  go_top();
 }
 
 // --- temporary order ---

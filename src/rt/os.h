@@ -80,6 +80,12 @@ std::vector<std::string> list_dir(const std::string& folder);
 using WriteFault =
     std::function<std::optional<std::size_t>(const std::string& path, std::uint64_t offset, std::size_t n)>;
 void set_write_fault(WriteFault fault);
+// For tests: the other steps that change a file on its way to the disk. While a hook is set, it
+// is asked before every File::truncate (`size` the new length) and File::flush (`size` 0); a
+// false answer makes that step fail as on a device that was lost. An empty hook: none.
+enum class FileStep { Truncate, Flush };
+using StepFault = std::function<bool(FileStep step, const std::string& path, std::uint64_t size)>;
+void set_step_fault(StepFault fault);
 
 // The clock: one reading of the local date and time of day.
 struct LocalTime {

@@ -30,7 +30,18 @@ WriteFault& fault_hook() {
   static WriteFault hook;
   return hook;
 }
+StepFault& step_hook() {
+  static StepFault hook;
+  return hook;
+}
 }  // namespace
+
+void set_step_fault(StepFault fault) { step_hook() = std::move(fault); }
+
+bool step_allowed(FileStep step, const std::string& path, std::uint64_t size) {
+  const StepFault& hook = step_hook();
+  return !hook || hook(step, path, size);
+}
 
 void set_write_fault(WriteFault fault) { fault_hook() = std::move(fault); }
 

@@ -149,10 +149,12 @@ std::uint64_t File::size() const {
 }
 
 void File::truncate(std::uint64_t size) {
+  if (!step_allowed(FileStep::Truncate, path_, size)) fail("Truncate file", path_, EIO);
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) fail("Truncate file", path_, errno);
 }
 
 void File::flush() {
+  if (!step_allowed(FileStep::Flush, path_, 0)) fail("Flush file", path_, EIO);
   if (::fsync(fd_) != 0) fail("Flush file", path_, errno);
 }
 

@@ -133,6 +133,7 @@ std::uint64_t File::size() const {
 }
 
 void File::truncate(std::uint64_t size) {
+  if (!step_allowed(FileStep::Truncate, path_, size)) fail("Truncate file", path_, ERROR_DEV_NOT_EXIST);
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(size);
   if (!SetFilePointerEx(h(handle_), at, nullptr, FILE_BEGIN) || !SetEndOfFile(h(handle_)))
@@ -140,6 +141,7 @@ void File::truncate(std::uint64_t size) {
 }
 
 void File::flush() {
+  if (!step_allowed(FileStep::Flush, path_, 0)) fail("Flush file", path_, ERROR_DEV_NOT_EXIST);
   if (!FlushFileBuffers(h(handle_))) fail("Flush file", path_, GetLastError());
 }
 

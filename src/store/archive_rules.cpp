@@ -6,6 +6,7 @@
 #include "rt/filename.h"
 #include "rt/text.h"
 #include "store/cyrillic.h"
+#include "store/tables.h"
 
 namespace store {
 
@@ -70,8 +71,11 @@ std::vector<std::string> files_to_archive(const std::vector<DirEntry>& entries) 
 }
 
 const std::vector<std::string>& working_table_files() {
-  static const std::vector<std::string> files = {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf",
-                                                 "shn.dbf"};
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> names;
+    for (const WorkingTable& t : kWorkingTables) names.push_back(std::string(t.file) + ".dbf");
+    return names;
+  }();
   return files;
 }
 

@@ -3,6 +3,7 @@
 // one place. A field's name is written here once; the windows, the save and the documents use
 // these names.
 #pragma once
+#include <span>
 #include <string>
 
 #include "dbf/dbf.h"
@@ -72,6 +73,44 @@ inline constexpr char NAME_[] = "NAME_";  // the template's name
 inline constexpr char NZN_1[] = "NZN_1";  // the purpose text
 inline constexpr char NDS_[] = "NDS_";    // the VAT rate in per cent; 0: without VAT
 }  // namespace shn
+
+// What the program reads of a table: each field by name, with its kind. A table of a base that
+// lacks one of them, or holds it as another kind, cannot be opened (OPENDATA); the widths are the
+// files' own and are checked where a record is stored.
+struct FieldRead {
+  const char* name;
+  dbf::FieldType type;
+};
+
+namespace reads {
+inline constexpr dbf::FieldType C = dbf::FieldType::Character, N = dbf::FieldType::Numeric,
+                                D = dbf::FieldType::Date;
+inline constexpr FieldRead kOrders[] = {
+    {plt::ID_PAYER, C}, {plt::ID_RECIP, C}, {plt::PAYER_, C}, {plt::RECIP_, C}, {plt::N_POR, C},
+    {plt::D_POR, D},    {plt::V_POR, C},    {plt::S_POR, N},  {plt::ST_N, C},   {plt::VID_OP, C},
+    {plt::NAZ_PL, C},   {plt::KOD_, C},     {plt::SR_PL, D},  {plt::OCH_PL, C}, {plt::REZ_POL, C},
+    {plt::KBK_, C},     {plt::OKTMO_, C},   {plt::OSN_PL, C}, {plt::N_PER, C},  {plt::N_DOK, C},
+    {plt::D_DOK, C},    {plt::T_PL, C},     {plt::NAZNACH_, C}};
+inline constexpr FieldRead kParties[] = {{org::ID_ORG, C}, {org::NAME_S, C},  {org::NAME_F, C},
+                                         {org::INN_, C},   {org::KPP_, C},    {org::OKTMO_, C},
+                                         {org::SCH_ORG, C}, {org::BANK_, C},  {org::BIK_BANK, C},
+                                         {org::SCH_BANK, C}};
+inline constexpr FieldRead kBudgetCodes[] = {{kbk::NAME_, C}, {kbk::KBK_, C}};
+inline constexpr FieldRead kPurposes[] = {{shn::NAME_, C}, {shn::NZN_1, C}, {shn::NDS_, N}};
+}  // namespace reads
+
+// The working tables of a base, in the order they are opened: the file (without ".dbf"), the
+// alias and the fields the program reads.
+struct WorkingTable {
+  const char* file;
+  const char* alias;
+  std::span<const FieldRead> fields;
+};
+inline constexpr WorkingTable kWorkingTables[] = {{"regpay", kOrders, reads::kOrders},
+                                                  {"payer", kPayers, reads::kParties},
+                                                  {"recip", kRecipients, reads::kParties},
+                                                  {"kbk", kBudgetCodes, reads::kBudgetCodes},
+                                                  {"shn", kPurposes, reads::kPurposes}};
 
 // One payment order. Texts are as the table holds them (padded to their fields' widths when
 // loaded); a caller trims what it shows.

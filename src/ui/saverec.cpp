@@ -55,6 +55,10 @@ bool store_record(dbf::Table& table, const dbf::Record& record, bool append, con
       else
         table.write(record);
       return true;
+    } catch (const dbf::StoredFailure& e) {
+      // The record is in the table: saving it again would store it twice.
+      MSGMY(CNAMEAPP, "Запись сохранена, но затем произошла ошибка:\r\n" + failure_reason(e) + ".", std::nullopt, 0);
+      return true;
     } catch (const rt::Failure& e) {
       reason = failure_reason(e);
     }

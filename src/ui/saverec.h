@@ -16,7 +16,9 @@ std::string failure_reason(const rt::Failure& failure);
 
 // Appends the record to the table (or writes it over the current record) when every value fits
 // its field. Otherwise, or when a write fails (the file is then as it was), shows `heading`
-// ("Поручение не сохранено") with the reason in MSGMY and returns false.
+// ("Поручение не сохранено") with the reason in MSGMY and returns false. A failure after the
+// record was stored (putting it on the disk) is told as such, and the answer is true: the record
+// is saved.
 bool store_record(dbf::Table& table, const dbf::Record& record, bool append, const std::string& heading);
 
 }  // namespace ui

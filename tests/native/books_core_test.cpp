@@ -17,10 +17,9 @@ class BooksCore : public dbftest::DbfFolder {
     dbf::create_table(folder + "payer", {{"ID_ORG", dbf::FieldType::Character, 6},
                                          {"NAME_S", dbf::FieldType::Character, 20}});
     dbf::Table& t = ws.open(folder + "payer", "PAYER", dbf::Access::ReadWrite);
-    for (const std::string& id : ids) {
-      t.append();
-      t.put("ID_ORG", id);
-    }
+    std::vector<dbf::Record> records;
+    for (const std::string& id : ids) records.push_back(t.blank_record().set("ID_ORG", id));
+    t.append(records);
     for (int r : deleted) {
       t.go_to(static_cast<std::uint32_t>(r));
       t.mark_deleted();
@@ -33,13 +32,10 @@ class BooksCore : public dbftest::DbfFolder {
                                          {"SCH_", dbf::FieldType::Character, 20},
                                          {"BIC_", dbf::FieldType::Character, 9}});
     dbf::Table& t = ws.open(folder + "banks", "BANKS", dbf::Access::ReadWrite);
-    for (const auto& r : rows) {
-      t.append();
-      t.put("GOR_", r[0]);
-      t.put("NAI_", r[1]);
-      t.put("SCH_", r[2]);
-      t.put("BIC_", r[3]);
-    }
+    std::vector<dbf::Record> records;
+    for (const auto& r : rows)
+      records.push_back(t.blank_record().set("GOR_", r[0]).set("NAI_", r[1]).set("SCH_", r[2]).set("BIC_", r[3]));
+    t.append(records);
     return t;
   }
   void SetUp() override {

@@ -52,22 +52,22 @@ TEST_F(DbfCompat, WrittenHereReadByDbfread) {
   dbf::create_table(folder + "regpay", kFields);
   dbf::Table& t = ws.open(folder + "regpay", "PLT", Access::ReadWrite);
   std::string purpose = "Оплата по счёту №15 «Ёлка», НДС 20%\r\nвторая строка";
-  t.append();
-  t.put("ID_ORG", "000001");
-  t.put("NAME_S", "ООО Ромашка и партнёры, длинное имя");  // cut to 20
-  t.put("S_POR", Decimal::kopecks(123450));
-  t.put("NDS_", Decimal(200, 1));
-  t.put("D_POR", Date::from_ymd(2024, 2, 29));
-  t.put("OK_", rt::Value(true));
-  t.put("NAZNACH_", purpose);
-  t.append();
-  t.put("ID_ORG", "000002");
-  t.put("S_POR", Decimal::kopecks(-1));
+  t.append(t.blank_record()
+      .set("ID_ORG", "000001")
+      .set("NAME_S", "ООО Ромашка и партнё")  // the whole width
+      .set("S_POR", Decimal::kopecks(123450))
+      .set("NDS_", Decimal(200, 1))
+      .set("D_POR", Date::from_ymd(2024, 2, 29))
+      .set("OK_", rt::Value(true))
+      .set("NAZNACH_", purpose));
+  t.append(t.blank_record()
+      .set("ID_ORG", "000002")
+      .set("S_POR", Decimal::kopecks(-1)));
   t.mark_deleted();
-  t.append();
-  t.put("ID_ORG", "000010");
-  t.put("S_POR", Decimal::kopecks(9999999999));
-  t.put("NAZNACH_", std::string(300, 'x'));
+  t.append(t.blank_record()
+      .set("ID_ORG", "000010")
+      .set("S_POR", Decimal::kopecks(9999999999))
+      .set("NAZNACH_", std::string(210, 'x')));
   ws.close_all();  // the date of last update goes out with the close
 
   std::vector<std::string> lines = run_script("read", folder + "regpay.dbf");
@@ -164,10 +164,10 @@ TEST_F(DbfCompat, WrittenByPythonDbfReadHere) {
 
   // Packed and added to here, then read by dbfread.
   t.pack();
-  t.append();
-  t.put("ID_ORG", "000011");
-  t.put("NAME_S", "Новая");
-  t.put("S_POR", Decimal::kopecks(5));
+  t.append(t.blank_record()
+      .set("ID_ORG", "000011")
+      .set("NAME_S", "Новая")
+      .set("S_POR", Decimal::kopecks(5)));
   ws.close_all();
   std::vector<std::string> lines = run_script("read", folder + "made.dbf");
   ASSERT_GE(lines.size(), 2u);

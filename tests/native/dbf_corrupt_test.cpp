@@ -18,10 +18,10 @@ class DbfCorrupt : public dbftest::DbfFolder {
     {
       dbf::Workspace w;
       dbf::Table& t = w.open(folder + "good", "G", Access::ReadWrite);
-      t.append();
-      t.put("ID_ORG", "000001");
-      t.append();
-      t.put("ID_ORG", "000002");
+      t.append(t.blank_record()
+          .set("ID_ORG", "000001"));
+      t.append(t.blank_record()
+          .set("ID_ORG", "000002"));
     }
     return dbftest::read_file(folder + "good.dbf");
   }

@@ -63,10 +63,18 @@ struct WriteFaults {
   }
 };
 
+dbf::Record new_order(dbf::Table& t) {
+  dbf::Record r = t.blank_record();
+  r.set("N_POR", "K14").set("D_POR", Date::from_ymd(2026, 3, 1)).set("S_POR", Decimal::kopecks(4816050));
+  r.set("NDS_", Decimal(200, 1)).set("NAZNACH_", "Оплата по счету № 117");
+  return r;
+}
+
 class DbfRecord : public dbftest::DbfFolder {
  protected:
   void TearDown() override {
     rt::os::set_write_fault({});
+    rt::os::set_step_fault({});
     DbfFolder::TearDown();
   }
   // The table "regpay" with orders "1" and "2", closed.
@@ -168,41 +176,59 @@ TEST_F(DbfRecord, ARefusedRecordWritesNothing) {
   EXPECT_EQ(dbftest::read_file(folder + "regpay.dbf"), original);
 }
 
-TEST_F(DbfRecord, AnAppendIsTheRecordThenTheCountAndAnOverwriteIsOneWrite) {
+// The steps of a save as the platform's files see them, in their order: an append writes the
+// record with the end-of-file byte and puts it on the disk before the header's count is written,
+// and puts the count on the disk before it returns; an overwrite is one write, put on the disk.
+TEST_F(DbfRecord, AnAppendIsTheRecordOnTheDiskThenTheCountOnTheDiskAndAnOverwriteIsOneWrite) {
   const std::string original = fixture();
   const std::size_t header = 32 + 32 * kFields.size() + 1, reclen = 1 + 10 + 8 + 10 + 4 + 30;
   dbf::Table& t = open();
-  std::vector<std::pair<std::uint64_t, std::size_t>> writes;
+  std::vector<std::string> steps;
   rt::os::set_write_fault([&](const std::string& path, std::uint64_t offset, std::size_t n) {
-    if (path.find("regpay") != std::string::npos) writes.emplace_back(offset, n);
+    if (path.find("regpay") != std::string::npos)
+      steps.push_back("write " + std::to_string(offset) + "+" + std::to_string(n));
     return std::optional<std::size_t>();
   });
+  rt::os::set_step_fault([&](rt::os::FileStep step, const std::string& path, std::uint64_t size) {
+    if (path.find("regpay") != std::string::npos)
+      steps.push_back(step == rt::os::FileStep::Flush ? "flush" : "cut " + std::to_string(size));
+    return true;
+  });
+  auto write = [](std::size_t offset, std::size_t n) {
+    return "write " + std::to_string(offset) + "+" + std::to_string(n);
+  };
   dbf::Record r = t.blank_record();
   r.set("N_POR", "3").set("S_POR", Decimal::kopecks(100)).set("NAZNACH_", "третье");
   t.append(r);
-  ASSERT_EQ(writes.size(), 2u);
-  EXPECT_EQ(writes[0], std::make_pair(std::uint64_t(header + 2 * reclen), reclen + 1));  // record and end byte
-  EXPECT_EQ(writes[1], std::make_pair(std::uint64_t(1), std::size_t(7)));                // date and count
+  EXPECT_EQ(steps, (std::vector<std::string>{write(header + 2 * reclen, reclen + 1), "flush",  // record, end byte
+                                             write(1, 7), "flush"}));                          // date and count
   EXPECT_EQ(t.recno(), 3u);
   EXPECT_EQ(rt::rtrim(t.get_text("NAZNACH_")), "третье");
 
-  writes.clear();
+  steps.clear();
   t.go_to(2);
   dbf::Record w = t.current_record();
   w.set("N_POR", "2-NEW").set("S_POR", Decimal::kopecks(1600000));
   t.write(w);
-  ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0], std::make_pair(std::uint64_t(header + reclen), reclen));
+  EXPECT_EQ(steps, (std::vector<std::string>{write(header + reclen, reclen), "flush"}));
+
   // The fields not set keep what they held.
   EXPECT_EQ(rt::rtrim(t.get_text("NAZNACH_")), "Оплата 2");
   EXPECT_EQ(t.get_number("S_POR"), Decimal::kopecks(1600000));
+  // Several records at once: one write of them all.
+  steps.clear();
+  t.append(std::vector<dbf::Record>{new_order(t), new_order(t)});
+  EXPECT_EQ(steps, (std::vector<std::string>{write(header + 3 * reclen, 2 * reclen + 1), "flush", write(1, 7), "flush"}));
+  EXPECT_EQ(t.recno(), 5u);
+  EXPECT_EQ(numbers(t), (std::vector<std::string>{"1", "2-NEW", "3", "K14", "K14"}));
+  rt::os::set_step_fault({});
   rt::os::set_write_fault({});
   ws.close_all();
   const std::string after = dbftest::read_file(folder + "regpay.dbf");
-  EXPECT_EQ(dbftest::le32_at(after, 4), 3u);
-  ASSERT_EQ(after.size(), header + 3 * reclen + 1);
+  EXPECT_EQ(dbftest::le32_at(after, 4), 5u);
+  ASSERT_EQ(after.size(), header + 5 * reclen + 1);
   EXPECT_EQ(after.back(), '\x1A');
-  EXPECT_EQ(after.substr(0, header + reclen), original.substr(0, header + reclen).replace(4, 1, "\x03"));
+  EXPECT_EQ(after.substr(0, header + reclen), original.substr(0, header + reclen).replace(4, 1, "\x05"));
 }
 
 // The same save, made to fail at each of its writes in turn, in every way a write can fail:
@@ -229,15 +255,53 @@ class DbfRecordFaults : public DbfRecord {
     auto faults = WriteFaults::install("regpay.dbf");
     // How many writes the save makes.
     dbftest::write_file(folder + "regpay.dbf", original);
+    int flushes = 0;
     {
       dbf::Table& t = open();
       s.prepare(t);
       faults->seen = 0;
+      rt::os::set_step_fault([&](rt::os::FileStep step, const std::string& path, std::uint64_t) {
+        flushes += step == rt::os::FileStep::Flush && path.find("regpay.dbf") != std::string::npos;
+        return true;
+      });
       s.save(t);
-      ws.close_all();
+      rt::os::set_step_fault({});
     }
-    const int writes = faults->seen - 1;  // the closing header write is not the save's
+    const int writes = faults->seen;
+    ws.close_all();
     ASSERT_GE(writes, 1);
+    ASSERT_GE(flushes, 1);
+    // A flush that fails: before the record is stored (an append's count not yet written) the
+    // file is put back; after it, the record is stored and the failure says so.
+    for (int at = 1; at <= flushes; ++at) {
+      SCOPED_TRACE(std::string(s.what) + ", flush " + std::to_string(at) + " fails");
+      dbftest::write_file(folder + "regpay.dbf", original);
+      dbf::Table& t = open();
+      s.prepare(t);
+      const std::uint32_t count = t.count();
+      int seen = 0;
+      rt::os::set_step_fault([&](rt::os::FileStep step, const std::string& path, std::uint64_t) {
+        return !(step == rt::os::FileStep::Flush && path.find("regpay.dbf") != std::string::npos && ++seen == at);
+      });
+      bool stored = false, refused = false;
+      try {
+        s.save(t);
+      } catch (const dbf::StoredFailure&) {
+        stored = true;
+      } catch (const rt::Failure&) {
+        refused = true;
+      }
+      rt::os::set_step_fault({});
+      // Only the last flush comes after the record is stored.
+      EXPECT_EQ(stored, at == flushes);
+      EXPECT_EQ(refused, at < flushes);
+      if (refused) {
+        EXPECT_EQ(t.count(), count);
+        EXPECT_EQ(numbers(t).size(), count);
+      }
+      ws.close_all();
+      EXPECT_TRUE(dbftest::read_file(folder + "regpay.dbf") == (stored ? after : original));
+    }
     for (WriteFaults::Mode mode : {WriteFaults::Mode::Once, WriteFaults::Mode::DiskFull})
       for (int at = 1; at <= writes; ++at)
         for (std::size_t through : {std::size_t(0), std::size_t(3), std::size_t(1) << 20}) {
@@ -280,13 +344,6 @@ class DbfRecordFaults : public DbfRecord {
     faults->mode = WriteFaults::Mode::None;
   }
 };
-
-dbf::Record new_order(dbf::Table& t) {
-  dbf::Record r = t.blank_record();
-  r.set("N_POR", "K14").set("D_POR", Date::from_ymd(2026, 3, 1)).set("S_POR", Decimal::kopecks(4816050));
-  r.set("NDS_", Decimal(200, 1)).set("NAZNACH_", "Оплата по счету № 117");
-  return r;
-}
 
 TEST_F(DbfRecordFaults, AFailedAppendLeavesTheFileAsItWas) {
   const std::string original = fixture();
@@ -345,15 +402,7 @@ TEST_F(DbfRecord, AfterAFailedSaveTheNextOneGoesThrough) {
   ws.close_all();
 #ifndef _WIN32
   // An independent reader sees the three orders and no blank one after them.
-  std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys; "
-                    "print(len(list(dbfread.DBF(sys.argv[1], encoding='cp1251'))))\" '" +
-                    folder + "regpay.dbf'";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[64] = {};
-  std::size_t n = std::fread(buf, 1, sizeof buf - 1, p);
-  EXPECT_EQ(::pclose(p), 0);
-  EXPECT_EQ(std::string(buf, n), "3\n");
+  EXPECT_EQ(dbftest::dbfread_count(folder + "regpay.dbf"), 3);
 #endif
 }
 

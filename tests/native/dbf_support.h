@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +29,22 @@ inline std::uint32_t le32_at(const std::string& s, std::size_t at) {
   auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + i])); };
   return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
 }
+
+#ifndef _WIN32
+// The records an independent reader lists (dbfread reads up to the end-of-file byte, not by the
+// header's count), deleted ones left out; -1 when it could not read the file.
+inline int dbfread_count(const std::string& path) {
+  std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys; "
+                    "print(len(list(dbfread.DBF(sys.argv[1], encoding='cp1251'))))\" '" +
+                    path + "' 2>/dev/null";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[64] = {};
+  std::size_t n = std::fread(buf, 1, sizeof buf - 1, p);
+  if (::pclose(p) != 0 || n == 0) return -1;
+  return std::atoi(buf);
+}
+#endif
 
 // A folder of its own under the system's temporary folder, removed afterwards.
 class DbfFolder : public ::testing::Test {

@@ -31,13 +31,13 @@ class DbfTable : public dbftest::DbfFolder {
   dbf::Table& make(const std::vector<std::string>& names, const std::string& name = "org") {
     dbf::create_table(folder + name, kOrgFields);
     dbf::Table& t = ws.open(folder + name, rt::upper_ascii(name), Access::ReadWrite);
+    std::vector<dbf::Record> records;
     int i = 0;
     for (const auto& n : names) {
-      t.append();
       std::string id = std::to_string(++i);
-      t.put("ID_ORG", id.insert(0, 6 - id.size(), '0'));
-      t.put("NAME_S", n);
+      records.push_back(t.blank_record().set("ID_ORG", id.insert(0, 6 - id.size(), '0')).set("NAME_S", n));
     }
+    t.append(records);
     t.go_top();
     return t;
   }
@@ -53,14 +53,15 @@ class DbfTable : public dbftest::DbfFolder {
   }
 };
 
-TEST_F(DbfTable, CharacterFieldsArePaddedAndCut) {
+TEST_F(DbfTable, CharacterFieldsArePaddedAndNeverCut) {
   dbf::Table& t = make({"a"});
-  t.put("name_s", "123456789012");
-  EXPECT_EQ(t.get_text("NAME_S"), "1234567890");
-  t.put("NAME_S", "ТП");
+  // A text longer than its field is refused whole, not cut: the record stays as it was.
+  EXPECT_THROW(t.write(t.current_record().set("name_s", "123456789012")), rt::Failure);
+  EXPECT_EQ(t.get_text("NAME_S"), "a         ");
+  t.write(t.current_record().set("NAME_S", "ТП"));
   EXPECT_EQ(t.get_text("NAME_S"), "ТП        ");
   // Comparison of a padded value with the trimmed text it came from; a leading blank counts.
-  t.put("ID_ORG", "000001");
+  t.write(t.current_record().set("ID_ORG", "000001"));
   EXPECT_TRUE(rt::equal("000001", t.get_text("ID_ORG")));
   EXPECT_FALSE(rt::equal(" 000001", t.get_text("ID_ORG")));
   // What was written is what another open of the file reads.
@@ -71,36 +72,38 @@ TEST_F(DbfTable, CharacterFieldsArePaddedAndCut) {
 
 TEST_F(DbfTable, NumbersDatesAndLogicals) {
   dbf::Table& t = make({"a"});
-  t.put("SUM_", Decimal(12345, 3));  // 12.345 -> 12.35, half away from zero
+  t.write(t.current_record().set("SUM_", Decimal(12350, 3)));  // zeros past the field's decimals
   EXPECT_EQ(t.get_text("SUM_"), "      12.35");
   EXPECT_EQ(t.get_number("SUM_"), Decimal::kopecks(1235));
   EXPECT_EQ(t.get_number("SUM_").scale(), 2);
-  t.put("SUM_", Decimal(-5, 3));  // -0.005 -> -0.01
+  t.write(t.current_record().set("SUM_", Decimal::kopecks(-1)));
   EXPECT_EQ(t.get_number("SUM_"), Decimal::kopecks(-1));
-  // Too wide: a failure, and the field keeps its value.
-  EXPECT_THROW(t.put("SUM_", Decimal::integer(123456789)), rt::Failure);
+  // More decimals than the field keeps, or too wide: a failure, and the field keeps its value.
+  EXPECT_THROW(t.write(t.current_record().set("SUM_", Decimal(12345, 3))), rt::Failure);
+  EXPECT_THROW(t.write(t.current_record().set("SUM_", Decimal::integer(123456789))), rt::Failure);
   EXPECT_EQ(t.get_number("SUM_"), Decimal::kopecks(-1));
-  t.put("SUM_", Decimal::kopecks(9999999999));
+  t.write(t.current_record().set("SUM_", Decimal::kopecks(9999999999)));
   EXPECT_EQ(t.get_text("SUM_"), "99999999.99");
 
   EXPECT_TRUE(t.get_date("D_").empty());
-  t.put("D_", Date::from_ymd(2024, 2, 29));
+  t.write(t.current_record().set("D_", Date::from_ymd(2024, 2, 29)));
   EXPECT_EQ(t.get_text("D_"), "20240229");
   EXPECT_EQ(std::get<Date>(t.get("D_")), Date::from_ymd(2024, 2, 29));
-  t.put("D_", Date());
+  t.write(t.current_record().set("D_", Date()));
   EXPECT_EQ(t.get_text("D_"), "        ");
   EXPECT_TRUE(t.get_date("D_").empty());
 
-  t.put("OK_", rt::Value(true));
+  t.write(t.current_record().set("OK_", rt::Value(true)));
   EXPECT_EQ(std::get<bool>(t.get("OK_")), true);
-  t.put("SUM_", rt::Value(Decimal::kopecks(150)));
+  t.write(t.current_record().set("SUM_", rt::Value(Decimal::kopecks(150))));
   EXPECT_EQ(std::get<Decimal>(t.get("SUM_")), Decimal::kopecks(150));
   EXPECT_EQ(std::get<std::string>(t.get("NAME_S")), "a         ");
 
   // Wrong kinds and unknown fields are failures naming the file; nothing is written.
-  EXPECT_THROW(t.put("SUM_", "12"), rt::Failure);
-  EXPECT_THROW(t.put("NAME_S", Decimal::integer(1)), rt::Failure);
-  EXPECT_THROW(t.put("NAME_S", rt::Value()), rt::Failure);
+  EXPECT_THROW(t.write(t.current_record().set("SUM_", "12")), rt::Failure);
+  EXPECT_THROW(t.write(t.current_record().set("NAME_S", Decimal::integer(1))), rt::Failure);
+  EXPECT_THROW(t.write(t.current_record().set("NAME_S", rt::Value())), rt::Failure);
+  EXPECT_THROW(t.write(t.current_record().set("NOSUCH", rt::Value(true))), rt::Failure);
   EXPECT_THROW(t.get_date("NAME_S"), rt::Failure);
   try {
     t.get_text("NOSUCH");
@@ -208,8 +211,8 @@ TEST_F(DbfTable, PackRemovesMarkedRecordsAndRenumbers) {
   // Still exclusive after the replacement, and still writable.
   dbf::Workspace other;
   EXPECT_THROW(other.open(folder + "org", "X", Access::ReadOnly), rt::Failure);
-  t.append();
-  t.put("NAME_S", "new");
+  t.append(t.blank_record()
+      .set("NAME_S", "new"));
   EXPECT_EQ(t.recno(), 4u);
   t.go_to(4);
   t.mark_deleted();
@@ -239,8 +242,8 @@ TEST_F(DbfTable, TheLanguageDriverByteStaysThroughWritesPackAndZap) {
     EXPECT_EQ(byte29(), driver);
     dbf::Table& t = open();
     for (const char* name : {"a", "b", "c"}) {
-      t.append();
-      t.put("NAME_S", std::string(name));
+      t.append(t.blank_record()
+          .set("NAME_S", std::string(name)));
     }
     t.go_to(2);
     t.mark_deleted();
@@ -295,7 +298,7 @@ TEST_F(DbfTable, EmptyTableAndTheEnd) {
   EXPECT_EQ(t.get_text("NAME_S"), std::string(10, ' '));
   EXPECT_EQ(t.get_number("SUM_"), Decimal());
   EXPECT_TRUE(t.get_date("D_").empty());
-  t.put("NAME_S", "lost");  // lost, no failure
+  t.write(t.current_record().set("NAME_S", "lost"));  // lost, no failure
   t.mark_deleted();
   EXPECT_EQ(t.count(), 0u);
   EXPECT_EQ(t.get_text("NAME_S"), std::string(10, ' '));
@@ -314,8 +317,8 @@ TEST_F(DbfTable, EmptyTableAndTheEnd) {
   EXPECT_TRUE(u.eof());
   EXPECT_EQ(u.recno(), 3u);
   EXPECT_EQ(u.get_text("NAME_S"), std::string(10, ' '));
-  u.put("NAME_S", "lost");
-  u.put("SUM_", Decimal::integer(5));
+  u.write(u.current_record().set("NAME_S", "lost"));
+  u.write(u.current_record().set("SUM_", Decimal::integer(5)));
   for (std::uint32_t r = 1; r <= 2; ++r) {
     u.go_to(r);
     EXPECT_NE(rt::rtrim(u.get_text("NAME_S")), "lost");
@@ -360,7 +363,7 @@ TEST_F(DbfTable, LocateAndPassWithCondition) {
   EXPECT_EQ(hit, (std::vector<std::uint32_t>{1, 3}));
   EXPECT_TRUE(t.eof());
   // A pass that writes every record.
-  t.for_each([](dbf::Table& r) { r.put("SUM_", Decimal::integer(r.recno())); });
+  t.for_each([](dbf::Table& r) { r.write(r.current_record().set("SUM_", Decimal::integer(r.recno()))); });
   t.go_to(4);
   EXPECT_EQ(t.get_number("SUM_"), Decimal::integer(4));
 }
@@ -389,7 +392,7 @@ TEST_F(DbfTable, BrowsePositionsSkipHiddenRecords) {
   t.recall();
   t.go_to(1);
   t.mark_deleted();
-  t.append();
+  t.append(t.blank_record());
   EXPECT_EQ(t.visible_count(), 5u);
   EXPECT_EQ(t.visible_position(), 5u);
   t.go_visible(1);
@@ -427,8 +430,8 @@ TEST_F(DbfTable, ZapEmptiesTheTable) {
   t.zap();
   EXPECT_EQ(t.count(), 0u);
   EXPECT_TRUE(t.eof());
-  t.append();
-  t.put("NAME_S", "c");
+  t.append(t.blank_record()
+      .set("NAME_S", "c"));
   EXPECT_EQ(walk(t), std::vector<std::string>{"c"});
   t.zap();
   ws.close_all();
@@ -473,8 +476,8 @@ TEST_F(DbfTable, SlackAfterTheCountAndMissingEndByte) {
   dbf::Table& r = ws.open(folder + "org", "ORG", Access::ReadWrite);
   EXPECT_EQ(r.count(), 2u);
   EXPECT_EQ(walk(r), (std::vector<std::string>{"a", "b"}));
-  r.append();
-  r.put("NAME_S", "n");
+  r.append(r.blank_record()
+      .set("NAME_S", "n"));
   EXPECT_EQ(walk(r), (std::vector<std::string>{"a", "b", "n"}));
   (void)t;
 }
@@ -509,8 +512,8 @@ TEST_F(DbfOrder, DatesEmptyFirstAndNumbersByValue) {
                           Decimal::kopecks(0)};
   for (std::uint32_t i = 0; i < 4; ++i) {
     t.go_to(i + 1);
-    t.put("D_", dates[i]);
-    t.put("SUM_", sums[i]);
+    t.write(t.current_record().set("D_", dates[i]));
+    t.write(t.current_record().set("SUM_", sums[i]));
   }
   t.set_order("D_");
   EXPECT_EQ(recnos(t), (std::vector<std::uint32_t>{2, 3, 4, 1}));
@@ -525,22 +528,22 @@ TEST_F(DbfOrder, DatesEmptyFirstAndNumbersByValue) {
 TEST_F(DbfOrder, KeptUpToDateByAppendsAndKeyWrites) {
   dbf::Table& t = make({"m", "c", "x"});
   t.set_order("NAME_S");
-  t.append();  // a blank key sorts first
+  t.append(t.blank_record());  // a blank key sorts first
   EXPECT_EQ(t.visible_position(), 1u);
-  t.put("NAME_S", "d");
+  t.write(t.current_record().set("NAME_S", "d"));
   EXPECT_EQ(walk(t), (std::vector<std::string>{"c", "d", "m", "x"}));
   // Write a key of the record in the middle: it moves, and stays current.
   t.go_to(1);  // "m"
-  t.put("NAME_S", "a");
+  t.write(t.current_record().set("NAME_S", "a"));
   EXPECT_EQ(t.recno(), 1u);
   EXPECT_EQ(t.visible_position(), 1u);
   t.skip();
   EXPECT_EQ(rt::rtrim(t.get_text("NAME_S")), "c");
   t.go_to(2);  // "c" -> "z"
-  t.put("NAME_S", "z");
+  t.write(t.current_record().set("NAME_S", "z"));
   EXPECT_EQ(walk(t), (std::vector<std::string>{"a", "d", "x", "z"}));
   t.go_to(4);
-  t.put("SUM_", Decimal::integer(7));  // not the key: nothing moves
+  t.write(t.current_record().set("SUM_", Decimal::integer(7)));  // not the key: nothing moves
   EXPECT_EQ(walk(t), (std::vector<std::string>{"a", "d", "x", "z"}));
   // Deleted records are hidden in the order too.
   t.go_to(3);
@@ -583,12 +586,13 @@ TEST_F(DbfOrder, LargeTableSortsThroughSeveralRuns) {
   dbf::Table& t = ws.open(folder + "big", "BIG", Access::ReadWrite);
   std::mt19937 rng(7);
   std::vector<std::pair<std::string, std::uint32_t>> expect;
+  std::vector<dbf::Record> records;
   for (std::uint32_t i = 1; i <= 30000; ++i) {
     std::string k = std::to_string(rng() % 5000);  // many equal keys
-    t.append();
-    t.put("KEY_", k);
+    records.push_back(t.blank_record().set("KEY_", k));
     expect.emplace_back(rt::pad_right(k, 250), i);
   }
+  t.append(records);
   std::sort(expect.begin(), expect.end());
   t.set_order("KEY_");
   std::vector<std::uint32_t> got = recnos(t);
@@ -615,8 +619,8 @@ TEST_F(DbfOrder, KeysSortAsUnsignedBytesWhereverTheyDiffer) {
   dbf::Table& t = ws.open(folder + "bytes", "BYTES", Access::ReadWrite);
   std::vector<std::pair<std::string, std::uint32_t>> expect;
   for (std::uint32_t i = 1; i <= keys.size(); ++i) {
-    t.append();
-    t.put("KEY_", keys[i - 1]);
+    t.append(t.blank_record()
+        .set("KEY_", keys[i - 1]));
     expect.emplace_back(rt::pad_right(keys[i - 1], 30), i);
   }
   // std::string compares its characters as unsigned char.
@@ -635,12 +639,13 @@ TEST_F(DbfOrder, MergesInSeveralPassesWhenMemoryIsSmall) {
   dbf::Table& t = ws.open(folder + "pass", "PASS", Access::ReadWrite);
   std::mt19937 rng(11);
   std::vector<std::pair<Decimal, std::uint32_t>> expect;
+  std::vector<dbf::Record> records;
   for (std::uint32_t i = 1; i <= 10000; ++i) {
     Decimal v = Decimal::kopecks(static_cast<std::int64_t>(rng() % 2000) - 1000);
-    t.append();
-    t.put("S_", v);
+    records.push_back(t.blank_record().set("S_", v));
     expect.emplace_back(v, i);
   }
+  t.append(records);
   std::stable_sort(expect.begin(), expect.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   try {
@@ -670,9 +675,9 @@ TEST_F(DbfTable, EveryFieldIsFoundByItsNameAmongManyLookAlikes) {
   specs.push_back({"N", dbf::FieldType::Numeric, 3});  // a one-letter name
   dbf::create_table(folder + "wide", specs);
   dbf::Table& t = ws.open(folder + "wide", "WIDE", Access::ReadWrite);
-  t.append();
-  for (int i = 0; i < 40; ++i) t.put(specs[static_cast<std::size_t>(i)].name, std::to_string(i));
-  t.put("n", Decimal::integer(7));
+  dbf::Record r = t.blank_record();
+  for (int i = 0; i < 40; ++i) r.set(specs[static_cast<std::size_t>(i)].name, std::to_string(i));
+  t.append(r.set("n", Decimal::integer(7)));
   for (int i = 0; i < 40; ++i) {
     std::string name = specs[static_cast<std::size_t>(i)].name;
     SCOPED_TRACE(name);
@@ -710,8 +715,8 @@ TEST_F(DbfTable, RussianFileNames) {
   // Names are the program's Windows-1251 text; on Windows they reach the file system as Unicode.
   dbf::create_table(folder + "Банки", kOrgFields);
   dbf::Table& t = ws.open(folder + "Банки", "BANKS", Access::ReadWrite);
-  t.append();
-  t.put("NAME_S", "Сбербанк");
+  t.append(t.blank_record()
+      .set("NAME_S", "Сбербанк"));
   ws.close_all();
 #ifdef _WIN32
   EXPECT_TRUE(std::filesystem::exists(dir_ / std::filesystem::path(u8"Банки.dbf")));
@@ -758,13 +763,13 @@ TEST_F(DbfTable, ExclusiveOpeningKeepsOthersOut) {
   // The same file under a second alias of the same workspace too.
   EXPECT_THROW(ws.open(folder + "regpay", "PLT2", Access::ReadWrite), rt::Failure);
   EXPECT_EQ(ws.aliases(), std::vector<std::string>{"PLT"});
-  t.append();
+  t.append(t.blank_record());
   ws.close_all();
   // Read-only is exclusive as well, and refuses writes.
   dbf::Table& ro = ws.open(folder + "regpay", "BANKS", Access::ReadOnly);
   EXPECT_THROW(other.open(folder + "regpay", "X", Access::ReadWrite), rt::Failure);
-  EXPECT_THROW(ro.put("NAME_S", "x"), rt::Failure);
-  EXPECT_THROW(ro.append(), rt::Failure);
+  EXPECT_THROW(ro.write(ro.current_record().set("NAME_S", "x")), rt::Failure);
+  EXPECT_THROW(ro.append(ro.blank_record()), rt::Failure);
   EXPECT_THROW(ro.pack(), rt::Failure);
   EXPECT_THROW(ro.zap(), rt::Failure);
   EXPECT_EQ(ro.count(), 1u);
@@ -788,8 +793,8 @@ TEST_F(DbfTable, APositionComesBackToItsRecordOrToTheEnd) {
   t.go_to(t.count() + 1);
   const dbf::Position at_end(t);
   EXPECT_TRUE(at_end.at_end());
-  t.append();  // a record added meanwhile: back at the end, past it
-  t.put("NAME_S", "d");
+  t.append(t.blank_record()
+      .set("NAME_S", "d"));
   t.go_top();
   at_end.back();
   EXPECT_TRUE(t.eof());

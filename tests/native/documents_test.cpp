@@ -273,23 +273,23 @@ class Documents : public NoBoxes {
 
   void add_org(const char* alias, const char* id, const char* name_s, const char* name_f, const char* inn) {
     dbf::Table& t = dbf::workspace().get(alias);
-    t.append();
-    t.put("ID_ORG", id);
-    t.put("NAME_S", name_s);
-    t.put("NAME_F", name_f);
-    t.put("INN_", inn);
+    t.append(t.blank_record()
+        .set("ID_ORG", id)
+        .set("NAME_S", name_s)
+        .set("NAME_F", name_f)
+        .set("INN_", inn));
   }
   void add(const Order& o) {
     dbf::Table& t = plt();
-    t.append();
-    t.put("ID_PAYER", o.payer);
-    t.put("ID_RECIP", o.recip);
-    t.put("PAYER_", std::string("Кратко-") + o.payer);
-    t.put("RECIP_", std::string("Получ-") + o.recip);
-    t.put("N_POR", o.number);
-    t.put("D_POR", o.date);
-    t.put("S_POR", Decimal::kopecks(o.kopecks));
-    t.put("NAZNACH_", o.purpose);
+    t.append(t.blank_record()
+        .set("ID_PAYER", o.payer)
+        .set("ID_RECIP", o.recip)
+        .set("PAYER_", std::string("Кратко-") + o.payer)
+        .set("RECIP_", std::string("Получ-") + o.recip)
+        .set("N_POR", o.number)
+        .set("D_POR", o.date)
+        .set("S_POR", Decimal::kopecks(o.kopecks))
+        .set("NAZNACH_", o.purpose));
     if (o.deleted) t.mark_deleted();
   }
   dbf::Table& plt() { return dbf::workspace().get("PLT"); }

@@ -28,11 +28,11 @@ class Macro : public ::testing::Test {
                              {"S_POR", dbf::FieldType::Numeric, 15, 2},
                              {"NAZNACH_", dbf::FieldType::Character, 20}});
     dbf::Table& t = dbf::workspace().open(path, "PLT", dbf::Access::ReadWrite);
-    t.append();
-    t.put("N_POR", "17");
-    t.put("D_POR", rt::Date::from_ymd(2026, 2, 14));
-    t.put("S_POR", rt::Decimal::kopecks(123456));
-    t.put("NAZNACH_", "#UPPER('a')^");
+    t.append(t.blank_record()
+        .set("N_POR", "17")
+        .set("D_POR", rt::Date::from_ymd(2026, 2, 14))
+        .set("S_POR", rt::Decimal::kopecks(123456))
+        .set("NAZNACH_", "#UPPER('a')^"));
   }
   void TearDown() override {
     dbf::workspace().close_all();

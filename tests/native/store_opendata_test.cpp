@@ -2,15 +2,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "dbf/dbf.h"
+#include "dbf_support.h"
 #include "rt/failure.h"
+#include "rt/os.h"
 #include "store/opendata.h"
 #include "tools/sample_data.h"
 
@@ -74,22 +80,124 @@ TEST_F(Base, TheTablesAreHeldExclusively) {
   EXPECT_THROW(other.open(path() + "payer", "P2", dbf::Access::ReadOnly), rt::Failure);
 }
 
-TEST_F(Base, AMissingTableFailsAfterTheEarlierOnesWereOpenedAndPacked) {
-  delete_record("kbk", 2);
-  fs::remove(dir_ / "shn.dbf");
-  try {
-    OPENDATA(path());
-    FAIL() << "opening a base without shn must fail";
-  } catch (const rt::Failure& f) {
-    EXPECT_NE(std::string(f.what()).find("shn"), std::string::npos) << f.what();
-    ASSERT_FALSE(f.procedures().empty());
-    EXPECT_EQ(f.procedures().front(), "OPENDATA");
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A base that cannot be opened whole is left as it was: every table is opened and checked
+// before any is cut or packed, and the tables opened before the faulty one are closed again.
+TEST_F(Base, AStartThatFailsChangesNothing) {
+  const auto files = {"regpay.dbf", "payer.dbf", "recip.dbf", "kbk.dbf", "shn.dbf"};
+  struct Case {
+    const char* what;
+    const char* table;  // as the failure names it
+    std::function<void(const fs::path&)> damage;
+  };
+  const Case cases[] = {
+      {"a missing table", "shn", [](const fs::path& d) { fs::remove(d / "shn.dbf"); }},
+      {"a wrong version byte", "shn.dbf",
+       [](const fs::path& d) {
+         std::fstream f(d / "shn.dbf", std::ios::binary | std::ios::in | std::ios::out);
+         f.put('\x02');
+       }},
+      {"an empty file", "kbk.dbf", [](const fs::path& d) { std::ofstream(d / "kbk.dbf", std::ios::trunc); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    sample::write_data(dir_.string(), {20, 6});
+    delete_record("regpay", 3);
+    delete_record("kbk", 2);
+    {
+      // A record past the count as well: it stays until the base opens whole.
+      std::ofstream f(dir_ / "payer.dbf", std::ios::binary | std::ios::app);
+      f << std::string(40, 'Z');
+    }
+    c.damage(dir_);
+    std::map<std::string, std::string> before;
+    for (const char* f : files) before[f] = read_file(dir_ / f);
+    try {
+      OPENDATA(path());
+      FAIL() << "the base must not open";
+    } catch (const rt::Failure& f) {
+      EXPECT_NE(std::string(f.what()).find(c.table), std::string::npos) << f.what();
+      ASSERT_FALSE(f.procedures().empty());
+      EXPECT_EQ(f.procedures().front(), "OPENDATA");
+    }
+    EXPECT_TRUE(dbf::workspace().aliases().empty()) << "the tables opened before are closed";
+    for (const char* f : files) EXPECT_TRUE(read_file(dir_ / f) == before[f]) << f << " byte for byte as before";
   }
-  dbf::Workspace& ws = dbf::workspace();
-  for (const char* alias : {"PLT", "PAYER", "RECIP", "KBK"}) EXPECT_NE(ws.find(alias), nullptr) << alias;
-  EXPECT_EQ(ws.find("SHN"), nullptr);
-  ws.close_all();
-  EXPECT_EQ(count_in_file("kbk"), 7u);  // packed before shn was tried
+}
+
+// The fields the program reads, each of its kind, in every table of the base: a table without
+// one cannot be opened, and the failure names the table and the field.
+TEST_F(Base, ATableWithoutAFieldTheProgramReadsCannotBeOpened) {
+  auto remake = [&](const char* table, const std::function<void(std::vector<dbf::FieldSpec>&)>& change) {
+    std::vector<dbf::FieldSpec> specs;
+    {
+      dbf::Workspace ws;
+      for (const dbf::Field& f : ws.open(path() + table, "T", dbf::Access::ReadOnly).fields())
+        specs.push_back({f.name, f.type, f.width, f.decimals});
+    }
+    change(specs);
+    dbf::create_table(path() + table, specs);
+  };
+  auto without = [](const char* field) {
+    return [field](std::vector<dbf::FieldSpec>& s) { std::erase_if(s, [&](const auto& f) { return f.name == field; }); };
+  };
+  auto as_text = [](const char* field) {
+    return [field](std::vector<dbf::FieldSpec>& s) {
+      for (auto& f : s)
+        if (f.name == field) f = {f.name, dbf::FieldType::Character, 10};
+    };
+  };
+  struct Case {
+    const char* table;
+    std::function<void(std::vector<dbf::FieldSpec>&)> change;
+    const char* field;
+    bool missing;
+  };
+  const Case cases[] = {
+      {"regpay", without("T_PL"), "T_PL", true},
+      {"regpay", as_text("D_POR"), "D_POR", false},
+      {"payer", without("KPP_"), "KPP_", true},
+      {"recip", without("OKTMO_"), "OKTMO_", true},
+      {"kbk", without("KBK_"), "KBK_", true},
+      {"shn", as_text("NDS_"), "NDS_", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.field);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    sample::write_data(dir_.string(), {20, 6});
+    remake(c.table, c.change);
+    const std::string file = std::string(c.table) + ".dbf";
+    const std::string before = read_file(dir_ / file);
+    std::optional<TableFault> fault = unopenable_table(path());
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->file, file);
+    ASSERT_TRUE(fault->field.has_value());
+    EXPECT_EQ(fault->field->field, c.field);
+    EXPECT_EQ(fault->field->found.has_value(), !c.missing);
+    try {
+      OPENDATA(path());
+      FAIL() << "the base must not open";
+    } catch (const rt::Failure& f) {
+      const std::string what = f.what();
+      EXPECT_NE(what.find(file), std::string::npos) << what;
+      EXPECT_NE(what.find(std::string(c.field) + (c.missing ? " (" : " is")), std::string::npos) << what;
+    }
+    EXPECT_TRUE(dbf::workspace().aliases().empty());
+    EXPECT_TRUE(read_file(dir_ / file) == before);
+  }
+  // A sound table of another structure in the order table's place.
+  { std::ofstream(dir_ / "regpay.dbf", std::ios::binary | std::ios::trunc) << read_file(dir_ / "payer.dbf"); }
+  std::optional<TableFault> fault = unopenable_table(path());
+  ASSERT_TRUE(fault && fault->field);
+  EXPECT_EQ(fault->file, "regpay.dbf");
+  EXPECT_EQ(fault->field->field, "ID_PAYER");
 }
 
 TEST_F(Base, AnEmptyOrderTableOpens) {
@@ -105,11 +213,6 @@ TEST_F(Base, AnEmptyOrderTableOpens) {
   EXPECT_EQ(plt.get_text("N_POR"), std::string(10, ' '));
   EXPECT_TRUE(plt.get_date("D_POR").empty());
   EXPECT_TRUE(plt.get_number("S_POR").is_zero());
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST_F(Base, ATableThatCannotBeOpenedIsNamedBeforeAnythingIsOpened) {
@@ -197,6 +300,114 @@ TEST(SampleKeys, KnownAccountsPassTheControlKey) {
 }  // namespace
 
 #ifndef _WIN32
+namespace {
+
+// Runs `work` in a child process that is killed (ends at once, as on a power cut or a killed run)
+// at the `kill_at`-th step that changes a file: a write, a cut or a flush. True when the kill
+// came; false when `work` was done first.
+bool killed_at(int kill_at, const std::function<void()>& work) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    auto steps = std::make_shared<int>(0);
+    rt::os::set_write_fault([=](const std::string&, std::uint64_t, std::size_t) -> std::optional<std::size_t> {
+      if (++*steps == kill_at) ::_exit(0);
+      return std::nullopt;
+    });
+    rt::os::set_step_fault([=](rt::os::FileStep, const std::string&, std::uint64_t) {
+      if (++*steps == kill_at) ::_exit(0);
+      return true;
+    });
+    try {
+      work();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the work failed";
+  return WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// A save killed between the new record's write and the header's count: the program never counted
+// the record, and the next opening of the base cuts it away, so that no reader ever lists it.
+TEST_F(Base, ARecordPastTheCountIsCutAwayWhenTheBaseOpens) {
+  const std::string regpay = (dir_ / "regpay.dbf").string();
+  const std::string original = read_file(regpay);
+  ASSERT_EQ(dbftest::dbfread_count(regpay), 6);
+  // The record's write and its flush go through; the count's write is killed.
+  EXPECT_TRUE(killed_at(3, [&] {
+    dbf::Workspace ws;
+    dbf::Table& t = ws.open(regpay, "PLT", dbf::Access::ReadWrite);
+    t.append(t.blank_record().set("N_POR", "777").set("S_POR", rt::Decimal::kopecks(50000)));
+  }));
+  EXPECT_EQ(count_in_file("regpay"), 6u) << "not counted";
+  EXPECT_EQ(dbftest::dbfread_count(regpay), 7) << "but there for a reader that goes by the end byte";
+
+  // The opening: the end-of-file byte after the counted records, the cut, and the flush, before
+  // anything else is written into the file.
+  std::vector<std::string> steps;
+  rt::os::set_write_fault([&](const std::string& p, std::uint64_t offset, std::size_t n) {
+    if (p.find("regpay") != std::string::npos) steps.push_back("write " + std::to_string(offset) + "+" + std::to_string(n));
+    return std::optional<std::size_t>();
+  });
+  rt::os::set_step_fault([&](rt::os::FileStep step, const std::string& p, std::uint64_t size) {
+    if (p.find("regpay") != std::string::npos)
+      steps.push_back(step == rt::os::FileStep::Flush ? "flush" : "cut " + std::to_string(size));
+    return true;
+  });
+  OPENDATA(path());
+  dbf::workspace().close_all();
+  rt::os::set_write_fault({});
+  rt::os::set_step_fault({});
+  const std::size_t end = original.size() - 1;
+  EXPECT_EQ(steps, (std::vector<std::string>{"write " + std::to_string(end) + "+1", "cut " + std::to_string(end + 1), "flush"}));
+  EXPECT_EQ(dbftest::dbfread_count(regpay), 6);
+  const std::string now = read_file(regpay);
+  ASSERT_EQ(now.size(), original.size());
+  EXPECT_EQ(now.substr(4), original.substr(4)) << "only the date of the last update may differ";
+
+  // A table whose counted records end the file is not written at all.
+  const std::string kbk = read_file(dir_ / "kbk.dbf");
+  OPENDATA(path());
+  dbf::workspace().close_all();
+  EXPECT_TRUE(read_file(dir_ / "kbk.dbf") == kbk);
+}
+
+// The emptying of the order table after an archive, killed at each of its steps in turn: the
+// file is then the whole old table or the empty one, for the program and for any other reader.
+TEST_F(Base, AnEmptyingKilledAnywhereLeavesTheOldTableOrTheEmptyOne) {
+  const std::string regpay = (dir_ / "regpay.dbf").string();
+  const std::string original = read_file(regpay);
+  bool done = false;
+  for (int at = 1; !done && at < 50; ++at) {
+    SCOPED_TRACE("killed at step " + std::to_string(at));
+    { std::ofstream(regpay, std::ios::binary | std::ios::trunc) << original; }
+    done = !killed_at(at, [&] {
+      dbf::Workspace ws;
+      ws.open(regpay, "PLT", dbf::Access::ReadWrite).zap();
+    });
+    const std::uint32_t counted = count_in_file("regpay");
+    EXPECT_TRUE(counted == 6 || counted == 0) << counted;
+    EXPECT_EQ(dbftest::dbfread_count(regpay), static_cast<int>(counted));
+    if (counted == 6) {
+      EXPECT_TRUE(read_file(regpay) == original);
+    }
+    // The next opening finds a sound base and leaves no temporary file behind.
+    OPENDATA(path());
+    EXPECT_EQ(dbf::workspace().get("PLT").count(), counted);
+    dbf::workspace().close_all();
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().extension(), ".dbf") << e.path();
+  }
+  EXPECT_TRUE(done) << "the emptying ends";
+  EXPECT_EQ(read_file(regpay).size(), 32 + 32 * 23 + 1 + 1u);
+}
+
 // A real full disk: no room for the packed copy of the order table.
 TEST(BaseOnAFullDisk, APackWithoutRoomLeavesTheTableAsItIsAndIsNotedOnce) {
   fs::path disk = fs::temp_directory_path() / "korvell-base-full-disk";

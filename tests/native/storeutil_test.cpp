@@ -41,11 +41,11 @@ class StoreUtil : public ::testing::Test {
     std::string path = (dir_ / alias).string();
     dbf::create_table(path, {{"ID_", dbf::FieldType::Character, 6}, {"NAME_", dbf::FieldType::Character, 10}});
     dbf::Table& t = dbf::workspace().open(path, alias, dbf::Access::ReadWrite);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      t.append();
-      t.put("ID_", ids[i]);
-      t.put("NAME_", std::string("n").append(std::to_string(ids.size() - i)));
-    }
+    std::vector<dbf::Record> records;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      records.push_back(
+          t.blank_record().set("ID_", ids[i]).set("NAME_", std::string("n").append(std::to_string(ids.size() - i))));
+    t.append(records);
     t.go_top();
     return t;
   }

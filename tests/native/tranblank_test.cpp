@@ -16,7 +16,7 @@ using dbf::FieldSpec;
 using dbf::FieldType;
 
 FieldSpec chr(const char* name, int width) { return {name, FieldType::Character, width}; }
-void put(dbf::Table& t, std::string_view field, std::string_view text) { t.put(field, text); }
+void put(dbf::Table& t, std::string_view field, std::string_view text) { t.write(t.current_record().set(field, text)); }
 
 class Tranblank : public ::testing::Test {
  protected:
@@ -53,13 +53,13 @@ class Tranblank : public ::testing::Test {
     add_org("RECIP", "000001", "УФК по г. Москве (ИФНС \\ 1)", "7703000000", "770301001",
             "03100643000000017300", "ГУ Банка России", "004525988", "40102810545370000003");
 
-    plt.append();
+    plt.append(plt.blank_record());
     put(plt, "ID_PAYER", "000001");
     put(plt, "ID_RECIP", "000001");
     put(plt, "N_POR", "125");
-    plt.put("D_POR", rt::Date::from_ymd(2024, 6, 11));
+    plt.write(plt.current_record().set("D_POR", rt::Date::from_ymd(2024, 6, 11)));
     put(plt, "V_POR", "электронно");
-    plt.put("S_POR", rt::Decimal::kopecks(1234522));
+    plt.write(plt.current_record().set("S_POR", rt::Decimal::kopecks(1234522)));
     put(plt, "ST_N", "01");
     put(plt, "VID_OP", "01");
     put(plt, "NAZ_PL", "");
@@ -83,7 +83,7 @@ class Tranblank : public ::testing::Test {
   void add_org(const char* alias, const char* id, const char* name, const char* inn, const char* kpp,
                const char* sch, const char* bank, const char* bik, const char* sch_bank) {
     dbf::Table& t = dbf::workspace().get(alias);
-    t.append();
+    t.append(t.blank_record());
     put(t, "ID_ORG", id);
     put(t, "NAME_S", name);
     put(t, "NAME_F", name);
@@ -169,8 +169,8 @@ TEST_F(Tranblank, RegisterNamesStayAndTablesDoNotMove) {
 
 TEST_F(Tranblank, EmptyPeriodDatesAndPartyNotFound) {
   put(plt(), "N_PER", ".  .");
-  plt().put("D_POR", rt::Date());
-  plt().put("SR_PL", rt::Date::from_ymd(2024, 6, 20));
+  plt().write(plt().current_record().set("D_POR", rt::Date()));
+  plt().write(plt().current_record().set("SR_PL", rt::Date::from_ymd(2024, 6, 20)));
   put(plt(), "NAZNACH_", "Одна строка\rс CR\nи LF");
   dbf::Table& recip = dbf::workspace().get("RECIP");
   recip.go_to(0);  // not found: the table stands at its end and every field reads blank

@@ -490,6 +490,16 @@ TEST_F(ArchivesTest, WithNoArchiveListedDeletingSaysSoEvenWhileAnArchiveIsOpen) 
 
 TEST_F(ArchivesTest, AnArchiveLackingATableOrWithOneThatCannotBeOpenedIsRefusedAndTheOpenBaseStays) {
   const std::string shn = bytes_of(data + "\\shn.dbf"), regpay = bytes_of(data + "\\regpay.dbf");
+  const std::string payer = bytes_of(data + "\\payer.dbf");
+  const std::string shn_rate_as_text = [&] {
+    const std::string made = data + "\\made-shn.dbf";
+    dbf::create_table(made, {{"NAME_", dbf::FieldType::Character, 50},
+                             {"NZN_1", dbf::FieldType::Character, 210},
+                             {"NDS_", dbf::FieldType::Character, 4}});
+    std::string b = bytes_of(made);
+    DeleteFileW(rt::to_wide(made).c_str());
+    return b;
+  }();
   const struct {
     const char* file;
     std::string bytes;  // absent when empty and `missing`
@@ -502,6 +512,11 @@ TEST_F(ArchivesTest, AnArchiveLackingATableOrWithOneThatCannotBeOpenedIsRefusedA
        "Архив broken не может быть установлен:\r\nтаблица regpay.dbf повреждена или недоступна."},
       {"kbk.dbf", shn.substr(0, 31), false,
        "Архив broken не может быть установлен:\r\nтаблица kbk.dbf повреждена или недоступна."},
+      // Sound tables, but not of the fields the program reads: the payers' table in the orders'
+      // place, and a template table whose rate is text.
+      {"regpay.dbf", payer, false, "Архив broken не может быть установлен:\r\nв таблице regpay.dbf нет поля ID_PAYER."},
+      {"shn.dbf", shn_rate_as_text, false,
+       "Архив broken не может быть установлен:\r\nполе NDS_ таблицы shn.dbf другого типа (C вместо N)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -186,7 +186,7 @@ TEST_F(DocumentsTest, PaymentOrderIsFilledFromTheTemplateWrittenAndOpened) {
     const std::string date = plt.get_date("D_POR").dmy(), purpose_first = "Оплата по счету № 117";
     // A recipient's name kept on two lines prints on two lines.
     go_org("RECIP", plt.get_text("ID_RECIP"));
-    table("RECIP").put("NAME_F", "ООО \"Энергосбыт\"\r\nфилиал \"Тюменский\"");
+    table("RECIP").write(table("RECIP").current_record().set("NAME_F", "ООО \"Энергосбыт\"\r\nфилиал \"Тюменский\""));
     CREATEPAY();
     EXPECT_EQ(plt.recno(), 2u) << "the order table is not moved";
     // The payer and recipient tables stand on the order's parties.
@@ -501,7 +501,7 @@ TEST_F(DocumentsTest, RegisterOfOnePayerAndOfOneRecipient) {
     EXPECT_EQ(table("PAYER").recno(), 1u);
     // A recipient whose short name Windows keeps for a device.
     table("RECIP").go_to(1);
-    table("RECIP").put("NAME_S", "NUL");
+    table("RECIP").write(table("RECIP").current_record().set("NAME_S", "NUL"));
     recip_file = PATHDOC + "NUL_.rtf";
     SELECTPAYORG("RECIP");
   });

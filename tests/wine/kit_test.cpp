@@ -240,12 +240,13 @@ struct TableFixture {
                       {{"NAME_", dbf::FieldType::Character, 20}, {"SUM_", dbf::FieldType::Numeric, 11, 2},
                        {"DAY_", dbf::FieldType::Date, 8}});
     auto& t = dbf::workspace().open(folder + "\\t.dbf", "T", dbf::Access::ReadWrite);
-    for (int i = 1; i <= rows; ++i) {
-      t.append();
-      t.put("NAME_", "Запись " + std::to_string(i));
-      t.put("SUM_", rt::Decimal::kopecks(i * 1050));
-      t.put("DAY_", rt::Date::from_ymd(2024, 1, i % 28 + 1));
-    }
+    std::vector<dbf::Record> records;
+    for (int i = 1; i <= rows; ++i)
+      records.push_back(t.blank_record()
+                            .set("NAME_", "Запись " + std::to_string(i))
+                            .set("SUM_", rt::Decimal::kopecks(i * 1050))
+                            .set("DAY_", rt::Date::from_ymd(2024, 1, i % 28 + 1)));
+    t.append(records);
     t.go_top();
   }
   ~TableFixture() { dbf::workspace().close_all(); }
@@ -429,10 +430,9 @@ TEST_F(KitTest, TheRowThatHadTheHighlightLosesItAtEveryRefresh) {
   {
     dbf::Workspace ws;
     auto& o = ws.open(data.folder + "\\other.dbf", "O", dbf::Access::ReadWrite);
-    for (int i = 1; i <= 12; ++i) {
-      o.append();
-      o.put("NAME_", "Другая " + std::to_string(i));
-    }
+    std::vector<dbf::Record> records;
+    for (int i = 1; i <= 12; ++i) records.push_back(o.blank_record().set("NAME_", "Другая " + std::to_string(i)));
+    o.append(records);
   }
   struct Case {
     const char* what;
@@ -473,7 +473,7 @@ TEST_F(KitTest, TheRowThatHadTheHighlightLosesItAtEveryRefresh) {
          t.go_to(39);
        },
        38, 38},
-      {"a new record appended", 5, by_click(5), [](dbf::Table& t) { t.append(); }, 39, 39},
+      {"a new record appended", 5, by_click(5), [](dbf::Table& t) { t.append(t.blank_record()); }, 39, 39},
       {"sorted on the name", 3, by_table(3), [](dbf::Table& t) { t.set_order("NAME_"); }, 0, 39},
       {"another base opened", 20, by_table(20),
        [&data](dbf::Table&) {

@@ -2,6 +2,7 @@
 // process over the sample data in a scratch program folder; the main window's menu opens the
 // order window, scripted steps type into it as the keyboard does and press its buttons, and the
 // order table is read back afterwards.
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "kit/numedit.h"
 #include "kit/image.h"
 #include "kit/textbox.h"
+#include "rt/os.h"
 #include "rt/text.h"
 #include "shell/shell.h"
 #include "tools/sample_data.h"
@@ -332,10 +334,10 @@ TEST_F(OrderTest, OpenAndCopyShowTheCurrentOrderAndCancelWritesNothing) {
   // Order 1 of the samples: budget code, basis ТП, tax period МС.02.2026 and its payer's OKTMO.
   edit_table("regpay.dbf", [](dbf::Table& t) {
     t.go_to(1);
-    t.put("SR_PL", Date::from_ymd(2026, 1, 20));
-    t.put("KOD_", "КОД-7");
-    t.put("REZ_POL", "резерв");
-    t.put("T_PL", "1");
+    t.write(t.current_record().set("SR_PL", Date::from_ymd(2026, 1, 20)));
+    t.write(t.current_record().set("KOD_", "КОД-7"));
+    t.write(t.current_record().set("REZ_POL", "резерв"));
+    t.write(t.current_record().set("T_PL", "1"));
   });
   std::string untouched;
   run_main({[&](kit::Window&) {}});  // a run that changes nothing: how the file then reads
@@ -681,17 +683,15 @@ TEST_F(OrderTest, StoredCodesAreLookedUpAndOnesNotInTheirListsAreStoredEmpty) {
   // and kind that no list holds.
   edit_table("kbk.dbf", [](dbf::Table& t) {
     t.go_to(3);
-    t.put("KBK_", " 18210102010011000110");
+    t.write(t.current_record().set("KBK_", " 1821010201001100011"));
     t.go_to(4);
-    t.put("KBK_", "18210301");
+    t.write(t.current_record().set("KBK_", "18210301"));
   });
   edit_table("regpay.dbf", [](dbf::Table& t) {
     t.go_to(1);
-    t.put("KBK_", " 18210102010011000110");
-    t.put("OSN_PL", "XX");
-    t.put("V_POR", "  срочно");
+    t.write(t.current_record().set("KBK_", " 1821010201001100011").set("OSN_PL", "XX").set("V_POR", "  срочно"));
     t.go_to(2);
-    t.put("KBK_", "  18210301");  // found once trimmed
+    t.write(t.current_record().set("KBK_", "  18210301"));  // found once trimmed
   });
   when_active("WinPlt", [](kit::Window& w) {
     EXPECT_EQ(w.get<kit::Combo>("cboKBK").chosen(), 3);
@@ -721,7 +721,7 @@ TEST_F(OrderTest, StoredCodesAreLookedUpAndOnesNotInTheirListsAreStoredEmpty) {
             },
             [](kit::Window&) {}});
   Record first = read_record(regpay(), 1), second = read_record(regpay(), 2);
-  EXPECT_EQ(first["KBK_"], rt::pad_right(" 18210102010011000110", 20));
+  EXPECT_EQ(first["KBK_"], " 1821010201001100011");
   EXPECT_EQ(rt::rtrim(first["OSN_PL"]), "");
   EXPECT_EQ(rt::rtrim(first["V_POR"]), "срочно");
   EXPECT_EQ(rt::rtrim(second["KBK_"]), "");
@@ -856,8 +856,7 @@ TEST_F(OrderTest, TheListViewsOwnKeysAndClicksHighlightTheRowTheActionsTake) {
   edit_table("regpay.dbf", [](dbf::Table& t) {
     for (std::uint32_t n = 1; n <= t.count(); ++n) {
       t.go_to(n);
-      t.put("N_POR", std::to_string(70 + n));
-      t.put("NAZNACH_", "Назначение " + std::to_string(n));
+      t.write(t.current_record().set("N_POR", std::to_string(70 + n)).set("NAZNACH_", "Назначение " + std::to_string(n)));
     }
   });
   ASSERT_TRUE(CopyFileW(harness::windows_path(KORVELL_BLANKPAY).c_str(),
@@ -1150,10 +1149,9 @@ TEST_F(OrderTest, APayerDeletedInItsBookWhileTheWindowShowsItIsNeverStored) {
     t.go_to(1);
     std::vector<std::pair<std::string, std::string>> copy;
     for (const dbf::Field& f : t.fields()) copy.emplace_back(f.name, t.get_text(f.name));
-    t.append();
-    for (const auto& [f, v] : copy) t.put(f, v);
-    t.put("ID_ORG", "000005");
-    t.put("NAME_S", "ООО Временная");
+    dbf::Record r = t.blank_record();
+    for (const auto& [f, v] : copy) r.set(f, v);
+    t.append(r.set("ID_ORG", "000005").set("NAME_S", "ООО Временная"));
   });
   std::vector<std::string> said;
   when_active("WinPlt", [](kit::Window& w) { press(w.control("cmdPayer")); });
@@ -1211,10 +1209,10 @@ TEST_F(OrderTest, APurposeATemplateMadeLongerThanItsFieldIsRefusedNotCut) {
   // A template that fills most of its field and names VAT: the VAT text makes the purpose longer
   // than the order table's NAZNACH_ holds.
   edit_table("shn.dbf", [](dbf::Table& t) {
-    t.append();
-    t.put("NAME_", "Длинный");
-    t.put("NZN_1", std::string(200, 'Ж') + " НДС");
-    t.put("NDS_", Decimal(200, 1));
+    t.append(t.blank_record()
+        .set("NAME_", "Длинный")
+        .set("NZN_1", std::string(200, 'Ж') + " НДС")
+        .set("NDS_", Decimal(200, 1)));
   });
   std::vector<std::string> said;
   std::size_t purpose_length = 0;
@@ -1377,30 +1375,61 @@ TEST_F(OrderTest, AValueWiderThanItsFieldIsRefusedAndNothingOfTheOrderIsWritten)
   write_expectations("narrow-sum", 1, {{"COUNT", "6"}, {"N_POR", "1-NEW"}, {"S_POR", "1234567.80"}});
 }
 
-TEST_F(OrderTest, AFieldMissingFromOlderDataIsNamedAndNoOrderIsStored) {
+// A field the order window reads missing from older data: the start stops at the opening of the
+// data, in the error box that names the table and the field, before any window; nothing is written.
+TEST_F(OrderTest, AnOrderTableWithoutAFieldTheWindowReadsStopsTheStartNamingIt) {
   remake_regpay(app + "\\DATA", [](std::vector<dbf::FieldSpec>& specs) {
     std::erase_if(specs, [](const dbf::FieldSpec& s) { return s.name == "T_PL"; });
   });
   const std::string before = file_bytes(regpay());
+  std::string text;
+  std::vector<std::string> windows_at_box;
+  kit::script::when_box("Program Error", [&](HWND box) {
+    text = kit::script::box_text(box);
+    windows_at_box = kit::window_names();
+    kit::script::press_box_button(box, IDOK);
+  });
+  EXPECT_EQ(kit::run(MAIN), 1);
+  EXPECT_NE(text.find("regpay.dbf"), std::string::npos) << harness::utf8(text);
+  EXPECT_NE(text.find("no field T_PL"), std::string::npos) << harness::utf8(text);
+  EXPECT_TRUE(windows_at_box.empty()) << "no window before the data are open";
+  EXPECT_TRUE(dbf::workspace().aliases().empty());
+  EXPECT_TRUE(file_bytes(regpay()) == before);
+}
+
+// The order is stored once its count is written: a failure after that (the count not put on the
+// disk, a share lost) is told as such, the window closes and the order stands in the register
+// once, never "не сохранено" and never a second copy.
+TEST_F(OrderTest, AFailureAfterTheOrderIsStoredIsToldAsSuchAndTheWindowCloses) {
   std::vector<std::string> said;
   when_active("WinPlt", [](kit::Window& w) {
     type(w.control("txtNPor"), "777");
     select_all_and_type(w.control("txtSPor"), "500");
     pick(w, "PAYER", 1);
     pick(w, "RECIP", 2);
-    type(w.control("editCom"), "Оплата по счету 5");
+    // The record's flush goes through; the count's flush fails.
+    auto flushes = std::make_shared<int>(0);
+    rt::os::set_step_fault([flushes](rt::os::FileStep step, const std::string& path, std::uint64_t) {
+      return !(step == rt::os::FileStep::Flush && path.find("regpay.dbf") != std::string::npos && ++*flushes == 2);
+    });
     press(w.control("cmdSave"));
   });
-  answer_box(said);
-  when_active("WinPlt", [](kit::Window& w) {
-    EXPECT_EQ(w.control("txtNPor").text(), "777");
-    EXPECT_EQ(w.control("editCom").text(), "Оплата по счету 5");
-    press(w.control("cmdClose"));
-  });
+  answer_box_shot(said, "order-stored-then-failed-box");
   run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); },
-            [](kit::Window& w) { EXPECT_EQ(register_of(w).row_count(), 6); }});
-  EXPECT_EQ(said, std::vector<std::string>{"Поручение не сохранено:\r\nв таблице regpay.dbf нет поля T_PL."});
-  EXPECT_TRUE(file_bytes(regpay()) == before);
+            [](kit::Window& w) {
+              rt::os::set_step_fault({});
+              const std::vector<std::string> open = kit::window_names();
+              EXPECT_EQ(std::count(open.begin(), open.end(), "WinPlt"), 0) << "the window closed with the order stored";
+              EXPECT_EQ(register_of(w).row_count(), 7);
+              EXPECT_EQ(register_of(w).highlighted_row(), 7);
+              EXPECT_EQ(register_of(w).cell(7, 1), "777");
+            }});
+  rt::os::set_step_fault({});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].rfind("Запись сохранена, но затем произошла ошибка:\r\n", 0), 0u) << harness::utf8(said[0]);
+  EXPECT_EQ(said[0].find("не сохранен"), std::string::npos);
+  ASSERT_EQ(record_count(regpay()), 7u);
+  EXPECT_EQ(rt::rtrim(read_record(regpay(), 7)["N_POR"]), "777");
 }
 
 TEST_F(OrderTest, OnAFullDiskTheOrderIsNotSavedTheTableStaysWholeAndTheRunGoesOn) {
@@ -1535,7 +1564,7 @@ TEST_F(OrderTest, TheSumBoxTakesANumberAsACalculatorDoes) {
   // 0.00), each saved as a new order.
   edit_table("regpay.dbf", [](dbf::Table& t) {
     t.go_to(1);
-    t.put("S_POR", *Decimal::parse("123456789012.00"));
+    t.write(t.current_record().set("S_POR", *Decimal::parse("123456789012.00")));
   });
   struct Case {
     const char* arrive;  // how the focus reaches the sum box: "click", "Tab", "Enter"
@@ -1611,7 +1640,7 @@ TEST_F(OrderTest, PartyLabelsShowTheirFieldsWithoutPaddingSoATwoLineNameShowsWho
       "Федеральное государственное автономное учреждение \"Уральский федеральный университет\"";
   edit_table("payer.dbf", [&](dbf::Table& t) {
     t.go_to(1);
-    t.put("NAME_F", name);
+    t.write(t.current_record().set("NAME_F", name));
   });
   when_active("WinPlt", [&](kit::Window& w) {
     EXPECT_EQ(party_labels(w, kPayerLabels), party_fields("PAYER"));

@@ -279,11 +279,11 @@ TEST_F(BooksTest, APartyDeletedInItsBookLeavesTheTableAtItsEndAndTheLabelsBlank)
   // Payer 5 (added with the editor below) is picked, then deleted in the book, which closes
   // without a pick.
   prepare("payer", [](dbf::Table& t) {
-    t.append();
-    t.put("ID_ORG", "000005");
-    t.put("NAME_S", "ООО Пятый");
-    t.put("NAME_F", "Общество \"Пятый\"");
-    t.put("INN_", "7700000005");
+    t.append(t.blank_record()
+        .set("ID_ORG", "000005")
+        .set("NAME_S", "ООО Пятый")
+        .set("NAME_F", "Общество \"Пятый\"")
+        .set("INN_", "7700000005"));
   });
   when_active("WinOrg", [](kit::Window& w) {
     highlight(w.get<kit::Browse>("Brw_1"), 5);
@@ -531,9 +531,9 @@ TEST_F(BooksTest, WhileAnArchiveIsOpenTheChooserReadsTheBanksOfTheCurrentData) {
 TEST_F(BooksTest, AnEditStartsFromTheStoredValuesKeepsTheIdentifierAndStoresTheShortNameTrimmed) {
   prepare("payer", [](dbf::Table& t) {
     t.go_to(2);
-    t.put("NAME_F", "  Полное имя с отступом");
-    t.put("INN_", " 7701");
-    t.put("BANK_", "  Банк  ");
+    t.write(t.current_record().set("NAME_F", "  Полное имя с отступом"));
+    t.write(t.current_record().set("INN_", " 7701"));
+    t.write(t.current_record().set("BANK_", "  Банк  "));
   });
   when_active("WinOrg", [](kit::Window& w) {
     highlight(w.get<kit::Browse>("Brw_1"), 2);
@@ -853,7 +853,7 @@ TEST_F(BooksTest, TheTemplateEditorTakesTheTextUpToItsFieldAndTheRate) {
   // A text with blanks around it: the editor shows it without them.
   prepare("shn", [](dbf::Table& t) {
     t.go_to(2);
-    t.put("NZN_1", "  Оплата, в том числе НДС  ");
+    t.write(t.current_record().set("NZN_1", "  Оплата, в том числе НДС  "));
   });
   when_active("WinKBKSHN", [](kit::Window& w) {
     EXPECT_EQ(w.width(), 700);
@@ -922,10 +922,10 @@ TEST_F(BooksTest, APickedTemplateBecomesThePurposeWithItsVatAndTheTableGoesBack)
   };
   prepare("shn", [&](dbf::Table& t) {
     for (const Case& c : cases) {
-      t.append();
-      t.put("NAME_", "Пример");
-      t.put("NZN_1", c.text);
-      t.put("NDS_", *rt::Decimal::parse(c.rate));
+      t.append(t.blank_record()
+          .set("NAME_", "Пример")
+          .set("NZN_1", c.text)
+          .set("NDS_", *rt::Decimal::parse(c.rate)));
     }
   });
   std::vector<std::string> purposes;
@@ -1051,15 +1051,11 @@ TEST_F(BooksTest, TheRealOrderWindowTakesAPickedPayerRecipientAndTemplate) {
   EXPECT_EQ(harness::utf8(purpose), harness::utf8("Оплата услуг связи за ________ ____ г. в том числе НДС 200="));
 }
 
-// An editor whose record cannot be stored (a field missing from older data, a number wider than
-// its field) says so, naming the field, and opens again with what was typed; nothing is written.
+// An editor whose record cannot be stored (a number wider than its field in older data) says so,
+// naming the field, and opens again with what was typed; nothing is written. (A table without a
+// field the program reads does not open at all.)
 TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhatWasTyped) {
-  // Older data: a payer table without KPP_, a template table whose rate holds one whole digit.
-  dbf::create_table(PATHDATA + "payer", {{"ID_ORG", dbf::FieldType::Character, 6},
-                                         {"NAME_S", dbf::FieldType::Character, 40},
-                                         {"NAME_F", dbf::FieldType::Character, 160},
-                                         {"INN_", dbf::FieldType::Character, 12}},
-                    dbf::kLanguageDriver1251);
+  // Older data: a template table whose rate holds one whole digit.
   dbf::create_table(PATHDATA + "shn", {{"NAME_", dbf::FieldType::Character, 50},
                                        {"NZN_1", dbf::FieldType::Character, 210},
                                        {"NDS_", dbf::FieldType::Numeric, 3, 1}},
@@ -1068,30 +1064,6 @@ TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhat
     t.append(t.blank_record().set("NAME_", "Без шаблона"));
     t.append(t.blank_record().set("NAME_", "Пять").set("NZN_1", "С НДС").set("NDS_", rt::Decimal(50, 1)));
   });
-  auto bytes = [](const std::string& path) {
-    std::ifstream in(std::filesystem::path(rt::to_wide(path)), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::string payer_before = bytes(PATHDATA + "payer.dbf");
-
-  // A new payer: refused, the dialog again with every row as typed, then cancelled.
-  when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
-  when_active("WinInPut", [](kit::Window& dlg) {
-    type(dlg.control("Control_01"), "Новая");
-    type(dlg.control("Control_02"), "ООО \"Новая\"");
-    type(dlg.control("Control_04"), "770101001");
-    press(dlg, "BUTTON_1");
-  });
-  passes_through("WinOrg");
-  answer_box("Организация не сохранена:\r\nв таблице payer.dbf нет поля KPP_.", 1);
-  passes_through("WinOrg");
-  when_active("WinInPut", [](kit::Window& dlg) {
-    EXPECT_EQ(dlg.control("Control_01").text(), "Новая");
-    EXPECT_EQ(dlg.control("Control_02").text(), "ООО \"Новая\"");
-    EXPECT_EQ(dlg.control("Control_04").text(), "770101001");
-    press(dlg, "BUTTON_2");
-  });
-  when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
 
   // A template's rate of 12.5 in a field that holds 9.9: refused; mended to 7.5, stored.
   when_active("WinKBKSHN", [](kit::Window& w) {
@@ -1119,16 +1091,11 @@ TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhat
     press(dlg, "BUTTON_1");
   });
   when_active("WinKBKSHN", [](kit::Window& w) { kit::script::close(w); });
-  std::uint32_t payers = 99;
   run([&] {
-    PAYERBROWSE();
-    payers = table("PAYER").count();
     SHNBROWSE();
     table("SHN").go_to(2);
     EXPECT_EQ(table("SHN").get_number("NDS_"), *rt::Decimal::parse("7.5"));
   });
-  EXPECT_EQ(payers, 0u);
-  EXPECT_TRUE(bytes(PATHDATA + "payer.dbf") == payer_before) << "nothing of the payer written";
   leave_for_dbfread(PATHDATA + "shn.dbf", "narrow-rate", {"Без шаблона||", "Пять|С НДС|7.5"});
 }
 
@@ -1280,11 +1247,11 @@ TEST_F(BooksTest, TabRunsThroughEveryRowOfTheEditorsThenTheirButtonsAndShiftTabB
 TEST_F(BooksTest, StartValuesShowWithoutPaddingSoABoxCappedAtItsFieldTakesWhatIsTyped) {
   prepare("payer", [](dbf::Table& t) {
     t.go_to(2);
-    t.put("INN_", "");
+    t.write(t.current_record().set("INN_", ""));
   });
   prepare("kbk", [](dbf::Table& t) {
     t.go_to(3);
-    t.put("KBK_", "1820");
+    t.write(t.current_record().set("KBK_", "1820"));
   });
   when_active("WinOrg", [](kit::Window& w) {
     highlight(w.get<kit::Browse>("Brw_1"), 2);
@@ -1341,7 +1308,7 @@ TEST_F(BooksTest, TheBankChooserWritesIntoTheRowsNoMoreThanTheirFieldsHold) {
   while (long_name.size() < 100) long_name += "Банк ";
   long_name = long_name.substr(0, 99) + "Ю";
   prepare("banks", [&](dbf::Table& t) {
-    for (t.go_top(); !t.eof(); t.skip()) t.put("NAI_", long_name);
+    for (t.go_top(); !t.eof(); t.skip()) t.write(t.current_record().set("NAI_", long_name));
   });
   std::string town;
   std::vector<std::string> bank_row;

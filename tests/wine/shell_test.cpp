@@ -284,9 +284,9 @@ TEST_F(ShellTest, ARefreshReadsTheOrderTableAsItNowStands) {
   bool current_is_deleted = true;
   run_main([&](kit::Window& w) {
     auto& plt = dbf::workspace().get("PLT");
-    plt.append();
-    plt.put("N_POR", std::string("77"));
-    plt.put("S_POR", rt::Decimal::kopecks(12345));
+    plt.append(plt.blank_record()
+        .set("N_POR", std::string("77"))
+        .set("S_POR", rt::Decimal::kopecks(12345)));
     kit::get<kit::Browse>("MainWin", "BrwSp").refresh();
     auto& b = register_of(w);
     rows_after_append = b.row_count();

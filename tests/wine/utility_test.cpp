@@ -217,7 +217,7 @@ TEST_F(LockElsewhere, RefusedWhileAnotherProcessHoldsALockAndGrantedAfter) {
   EXPECT_FALSE(free_to_lock(payer));
   // The table is still read and written through its own handle while locked.
   dbf::Table& t = dbf::workspace().get("PAYER");
-  t.append();
-  t.put("ID_", "000001");
+  t.append(t.blank_record()
+      .set("ID_", "000001"));
   EXPECT_EQ(IDONLAST("PAYER", 6), "000002");
 }

@@ -150,9 +150,19 @@ void CREATEARXDATA() {
   // The current data again, packed.
   OPENDATA(PATHDATA);
   // The orders leave the current data only when their table is whole in the named archive.
-  const bool emptied =
+  bool emptied =
       !copy.failed && named.outcome == store::fs::Outcome::Done && empty_orders && copy.order_table_copied();
-  if (emptied) dbf::workspace().get(store::kOrders).zap();
+  // The emptied table is made beside the old one: without room for it the orders stay.
+  bool no_room_to_empty = false;
+  if (emptied) {
+    try {
+      dbf::workspace().get(store::kOrders).zap();
+    } catch (const rt::Failure& f) {
+      if (f.cause() != rt::Failure::Cause::NoSpace) throw;
+      emptied = false;
+      no_room_to_empty = true;
+    }
+  }
   // The register shows the current data in record order.
   refresh_register();
   // What became of it.
@@ -172,6 +182,8 @@ void CREATEARXDATA() {
                        "Не скопированы файлы, занятые другой программой:" + kCrLf + joined(copy.skipped);
     if (empty_orders && !emptied) text += std::string(kCrLf) + "Платежные поручения не удалены из текущей базы.";
     say(text);
+  } else if (no_room_to_empty) {
+    say(std::string("Архив создан.") + kCrLf + "Платежные поручения не удалены из текущей базы: на диске нет места.");
   } else {
     say("Архив создан");
   }
@@ -198,13 +210,18 @@ void SETARXDATA() {
         (missing.size() == 1 ? "в нем нет таблицы " : "в нем нет таблиц ") + joined(missing) + ".");
     return;
   }
-  // A table that cannot be opened (corrupt, empty, held by another program) is refused the same
-  // way. The archive that is open now holds its own tables: it is reopened as it is.
+  // A table that cannot be opened (corrupt, empty, held by another program, without a field the
+  // program reads) is refused the same way. The archive that is open now holds its own tables: it is reopened as it is.
   const bool reopening = LPROSHL && store::same_file_name(*name, g_open_archive);
   if (!reopening) {
     if (std::optional<TableFault> fault = unopenable_table(folder)) {
-      say("Архив " + *name + " не может быть установлен:" + kCrLf + "таблица " + fault->file +
-          " повреждена или недоступна.");
+      std::string why = "таблица " + fault->file + " повреждена или недоступна.";
+      if (fault->field && !fault->field->found)
+        why = "в таблице " + fault->file + " нет поля " + fault->field->field + ".";
+      else if (fault->field)
+        why = "поле " + fault->field->field + " таблицы " + fault->file + " другого типа (" +
+              static_cast<char>(*fault->field->found) + " вместо " + static_cast<char>(fault->field->wanted) + ").";
+      say("Архив " + *name + " не может быть установлен:" + kCrLf + why);
       return;
     }
   }
