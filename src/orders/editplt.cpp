@@ -1,6 +1,7 @@
 // The payment-order window "WinPlt": a new order, the highlighted order opened for editing, or a
 // copy of it, laid over the drawn blank "PLT".
 #include <algorithm>
+#include <array>
 
 #include "dbf/dbf.h"
 #include "kit/combo.h"
@@ -14,6 +15,7 @@
 #include "kit/image.h"
 #include "kit/textbox.h"
 #include "orders/orders.h"
+#include "orders/pltboxes.h"
 #include "orders/pltwin.h"
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
@@ -52,21 +54,35 @@ int item_equal(const std::vector<std::string>& items, std::string_view value) {
 // The values the window opens with.
 struct Opening {
   std::string caption;
-  std::string number;
-  rt::Date date;  // empty: today
-  int kind = 1, kbk = 1, basis = 1;
-  std::string status = "01";
-  rt::Decimal sum;
+  // The order's values as the boxes show them: texts without their padding blanks; a new order
+  // has none but the payer's status "01", a copy none of the number, the date and the sum.
+  store::Order shown;
+  // A list's item (from 1) for each of the boxes, by their rows; 0 when the stored value is none.
+  std::array<int, orders::kOrderBoxCount> item{};
   store::Party payer, recip;  // without their padding blanks
-  std::string vid_op, naz_pl, kod, och_pl, rez_pol, oktmo, n_per, n_dok, d_dok, t_pl, purpose;
-  rt::Date term;
 };
+
+int list_item_of(const orders::OrderBox& b, const std::string& stored) {
+  const std::vector<std::string>& items = b.items();
+  switch (b.match) {
+    case orders::ListMatch::AsStored: return item_equal(items, stored);
+    case orders::ListMatch::Trimmed: return item_equal(items, rt::alltrim(stored));
+    case orders::ListMatch::AsStoredTrimmed: {
+      const int n = item_equal(items, stored);
+      return n != 0 ? n : item_equal(items, rt::alltrim(stored));
+    }
+  }
+  return 0;
+}
 
 Opening opening(int nMode) {
   Opening o;
   auto& ws = dbf::workspace();
   if (nMode == 0) {
     o.caption = "  Создание нового поручение";
+    o.shown.status = "01";
+    for (std::size_t i = 0; i < orders::kOrderBoxCount; ++i)
+      if (orders::kOrderBoxes[i].kind == orders::BoxKind::List) o.item[i] = 1;
     ws.get(store::kPayers).go_top();
     ws.get(store::kRecipients).go_top();
     return o;
@@ -75,43 +91,82 @@ Opening opening(int nMode) {
   const store::Order order = store::Order::load(ws.get(store::kOrders));
   store::find_party(ws.get(store::kPayers), order.id_payer);
   store::find_party(ws.get(store::kRecipients), order.id_recip);
-  o.kind = item_equal(AVIDPL, rt::alltrim(order.kind));
-  // The stored code as it is first (a code with a leading blank is found), then trimmed.
-  o.kbk = item_equal(AKBK(), order.kbk);
-  if (o.kbk == 0) o.kbk = item_equal(AKBK(), rt::alltrim(order.kbk));
-  o.basis = item_equal(AKODOP, order.basis);
-  if (nMode == 1) {
-    o.number = rt::rtrim(order.number);
-    o.date = order.date;
-    o.sum = order.sum;
+  for (std::size_t i = 0; i < orders::kOrderBoxCount; ++i) {
+    const orders::OrderBox& b = orders::kOrderBoxes[i];
+    if (!b.copied && nMode != 1) continue;
+    if (b.kind == orders::BoxKind::List)
+      o.item[i] = list_item_of(b, order.*b.text);
+    else if (b.text)
+      o.shown.*b.text = rt::rtrim(order.*b.text);
+    else if (b.date)
+      o.shown.*b.date = order.*b.date;
+    else if (b.kind == orders::BoxKind::Sum)
+      o.shown.sum = order.sum;
   }
-  o.status = order.status;
   o.payer = ui::order_window::shown_party(store::Party::load(ws.get(store::kPayers)));
   o.recip = ui::order_window::shown_party(store::Party::load(ws.get(store::kRecipients)));
-  o.vid_op = rt::rtrim(order.vid_op);
-  o.naz_pl = rt::rtrim(order.naz_pl);
-  o.kod = rt::rtrim(order.kod);
-  o.term = order.term;
-  o.och_pl = rt::rtrim(order.och_pl);
-  o.rez_pol = rt::rtrim(order.rez_pol);
-  o.oktmo = rt::rtrim(order.oktmo);
-  o.n_per = rt::rtrim(order.period);
-  o.n_dok = rt::rtrim(order.n_dok);
-  o.d_dok = rt::rtrim(order.d_dok);
-  o.t_pl = rt::rtrim(order.t_pl);
-  o.purpose = rt::rtrim(order.purpose);
   return o;
 }
 
 // The OKTMO copy: the payer's code when the chosen budget code is not blank, else nothing.
 void kbk_chosen() {
   kit::Window& w = kit::window(ui::order_window::kName);
-  const std::string shown = w.get<kit::Combo>("cboKBK").text();
-  auto& box = w.get<kit::MaskEdit>("txtOKTMO");
+  const std::string shown = w.get<kit::Combo>(orders::box_name(store::plt::KBK_)).text();
+  auto& box = w.get<kit::MaskEdit>(orders::box_name(store::plt::OKTMO_));
   if (rt::alltrim(shown).empty())
     box.set_text("");
   else
     box.set_text(rt::rtrim(dbf::workspace().get(store::kPayers).get_text(store::org::OKTMO_)));
+}
+
+// One box of the window, with the value it opens with (`row`: its place in the table).
+void add_box(kit::Window& w, const orders::OrderBox& b, const Opening& o, std::size_t row) {
+  const auto [x, y, width, height] = b.cell;
+  const kit::Font font = b.large ? kit::Font{"Arial", 12} : kit::Font{};
+  switch (b.kind) {
+    case orders::BoxKind::Text:
+    case orders::BoxKind::Bare:
+      w.add<kit::TextBox>(kit::TextBoxSpec{.name = b.name, .x = x, .y = y, .width = width,
+                                           .height = height, .text = o.shown.*b.text,
+                                           .limit = plt_field_width(b.field, 255), .font = font,
+                                           .border = b.kind == orders::BoxKind::Text});
+      return;
+    case orders::BoxKind::Mask:
+      w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = b.name, .x = x, .y = y, .width = width,
+                                             .height = height, .mask = b.mask,
+                                             .text = o.shown.*b.text, .font = font});
+      return;
+    case orders::BoxKind::Date:
+      w.add<kit::DatePicker>(kit::DatePickerSpec{.name = b.name, .x = x, .y = y, .width = width,
+                                                 .height = height, .value = o.shown.*b.date});
+      return;
+    case orders::BoxKind::Term:
+      w.add<kit::DateBox>(kit::DateBoxSpec{.name = b.name, .x = x, .y = y, .width = width,
+                                           .height = height, .value = o.shown.*b.date,
+                                           .border = false});
+      return;
+    case orders::BoxKind::Sum:
+      w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = b.name, .x = x, .y = y, .width = width,
+                                                 .height = height, .mask = b.mask,
+                                                 .value = o.shown.sum,
+                                                 .font = kit::Font{"Arial", 12, true}});
+      return;
+    case orders::BoxKind::List: {
+      kit::ComboSpec spec{.name = b.name, .x = x, .y = y, .width = width, .drop_height = height,
+                          .items = b.items(), .value = o.item[row]};
+      // A budget code chosen copies the payer's OKTMO.
+      if (std::string_view(b.field) == store::plt::KBK_) spec.on_change = kbk_chosen;
+      w.add<kit::Combo>(spec);
+      return;
+    }
+    case orders::BoxKind::Purpose:
+      w.add<kit::EditBox>(kit::EditBoxSpec{.name = b.name, .x = x, .y = y, .width = width,
+                                           .height = height, .text = o.shown.*b.text,
+                                           .limit = plt_field_width(b.field, kit::kEditBoxLimit),
+                                           .scroll = kit::EditScroll::None,
+                                           .tab_moves_focus = true});
+      return;
+  }
 }
 
 void build(int nMode, const Opening& o) {
@@ -126,19 +181,17 @@ void build(int nMode, const Opening& o) {
   def.font = kit::Font{"Arial", 9};
   kit::Window& w = kit::define_window(def);
 
-  const kit::Font arial12{"Arial", 12}, arial8{"Arial", 8};
+  const kit::Font arial8{"Arial", 8};
   const kit::Color button_back = ACLR[1], dark_red{128, 0, 0};
   auto label = [&](const char* name, int x, int y, int width, int height, const std::string& text) {
     w.add<kit::Label>(kit::LabelSpec{.name = name, .x = x, .y = y, .width = width,
                                      .height = height, .text = text, .transparent = true,
                                      .wrap = true});
   };
-  auto text_box = [&](const char* name, int x, int y, int width, int height, const char* field,
-                      const std::string& text, bool border, kit::Font font = {}) {
-    w.add<kit::TextBox>(kit::TextBoxSpec{.name = name, .x = x, .y = y, .width = width,
-                                         .height = height, .text = text,
-                                         .limit = plt_field_width(field, 255), .font = font,
-                                         .border = border});
+  // The boxes, row by row of the table, each in its cell; `boxes(n)` makes the next n of them.
+  std::size_t next = 0;
+  auto boxes = [&](std::size_t n) {
+    for (const std::size_t end = next + n; next < end; ++next) add_box(w, orders::kOrderBoxes[next], o, next);
   };
   auto choose = [&](const char* name, int x, int y, std::function<void()> action) {
     w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = name, .x = x, .y = y, .width = 80,
@@ -154,27 +207,18 @@ void build(int nMode, const Opening& o) {
   // column their captions ("Сумма", "Сч.№", "БИК"), the right part (from x 510) their numbers.
   w.add<kit::Image>(kit::ImageSpec{.name = "TIT", .x = 10, .y = 10, .width = 745,
                                        .height = 473, .resource = "PLT", .stretch = true});
-  // The title line: the number after "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №", the date, the kind of payment and,
-  // at the right end, the payer's status.
-  text_box("txtNPor", 255, 30, 100, 25, store::plt::N_POR, o.number, true, arial12);
-  w.add<kit::DatePicker>(kit::DatePickerSpec{.name = "txtDPor", .x = 360, .y = 30, .width = 90,
-                                             .height = 25, .value = o.date});
+  // The title line: the number and the date, the kind of payment and the payer's status.
+  boxes(2);
   w.add<kit::Label>(kit::LabelSpec{.name = "lblVPL", .x = 500, .y = 33, .text = "Вид платежа",
                                    .transparent = true, .auto_size = true});
-  w.add<kit::Combo>(kit::ComboSpec{.name = "cboVPL", .x = 580, .y = 30, .width = 110,
-                                   .drop_height = 100, .items = AVIDPL, .value = o.kind});
-  w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = "txtK", .x = 715, .y = 30, .width = 25,
-                                         .height = 25, .mask = "99", .text = o.status,
-                                         .font = arial12});
+  boxes(2);
   const auto& pl = ui::order_window::kPayerLabels;
   const auto& rl = ui::order_window::kRecipLabels;
   // The payer's "ИНН" and "КПП" cells, the first row under the title line; beside them, right of
   // "Сумма", the sum.
   label(pl.inn, 70, 62, 90, 25, o.payer.inn);
   label(pl.kpp, 280, 62, 90, 25, o.payer.kpp);
-  w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = ui::order_window::kSum, .x = 520, .y = 65, .width = 170,
-                                             .height = 25, .mask = "99999999.99", .value = o.sum,
-                                             .font = kit::Font{"Arial", 12, true}});
+  boxes(1);  // the sum
   // The payer: the button after the caption "Плательщик", the full name in the cell above it and
   // the bank in the cell "Банк плательщика"; on the right the account ("Сч.№" beside the name),
   // then the bank's "БИК" and "Сч.№".
@@ -194,30 +238,9 @@ void build(int nMode, const Opening& o) {
   label(rl.sch_bank, 520, 235, 170, 25, o.recip.sch_bank);
   label(rl.inn, 70, 261, 90, 25, o.recip.inn);
   label(rl.kpp, 280, 261, 90, 25, o.recip.kpp);
-  // The three rows at the foot of the right part: "Вид оп.", "Наз.пл" and "Код" in the middle
-  // column, "Срок плат.", "Очер.плат" and "Рез.поле" at the right.
-  text_box("txtVidOp", 511, 307, 71, 23, store::plt::VID_OP, o.vid_op, false);
-  text_box("txtNazPl", 511, 332, 71, 23, store::plt::NAZ_PL, o.naz_pl, false);
-  text_box("txtKod", 511, 357, 71, 23, store::plt::KOD_, o.kod, false);
-  w.add<kit::DateBox>(kit::DateBoxSpec{.name = "txtSrPl", .x = 667, .y = 307, .width = 84,
-                                       .height = 23, .value = o.term, .border = false});
-  text_box("txtOchPl", 667, 332, 84, 23, store::plt::OCH_PL, o.och_pl, false);
-  text_box("txtRezPol", 667, 357, 84, 23, store::plt::REZ_POL, o.rez_pol, false);
-  // Under the drawn form, one row of the budget fields from left to right, captioned by "lbl1"
-  // below it: the budget code, OKTMO, the basis, the tax period, the document's number and date,
-  // and the type of payment.
-  w.add<kit::Combo>(kit::ComboSpec{.name = "cboKBK", .x = 20, .y = 380, .width = 182,
-                                   .drop_height = 200, .items = AKBK(), .value = o.kbk,
-                                   .on_change = kbk_chosen});
-  w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = "txtOKTMO", .x = 200, .y = 380, .width = 102,
-                                         .height = 23, .mask = "99999999999", .text = o.oktmo});
-  w.add<kit::Combo>(kit::ComboSpec{.name = "cboKOP", .x = 300, .y = 380, .width = 62,
-                                   .drop_height = 200, .items = AKODOP, .value = o.basis});
-  w.add<kit::MaskEdit>(kit::MaskEditSpec{.name = "txtNPER", .x = 360, .y = 380, .width = 102,
-                                         .height = 23, .mask = "!!.99.9999", .text = o.n_per});
-  text_box("txtNDOK", 460, 380, 102, 23, store::plt::N_DOK, o.n_dok, true);
-  text_box("txtDDOK", 560, 380, 102, 23, store::plt::D_DOK, o.d_dok, true);
-  text_box("txtTPL", 660, 380, 90, 23, store::plt::T_PL, o.t_pl, true);
+  // The three rows at the foot of the right part and the budget fields under the blank,
+  // captioned by "lbl1" below them.
+  boxes(13);
   // The recipient's button, after the caption "Получатель".
   choose("cmdRecip", 120, 360, [] { RECIPBROWSE(1); });
   w.add<kit::Label>(kit::LabelSpec{
@@ -229,11 +252,7 @@ void build(int nMode, const Opening& o) {
       .font = kit::Font{"Arial", 7}, .transparent = true});
   // The purpose across the foot of the blank, its caption and the template button under it, and
   // the window's buttons at the right.
-  w.add<kit::EditBox>(kit::EditBoxSpec{.name = ui::order_window::kPurpose, .x = 20, .y = 425, .width = 730,
-                                       .height = 60, .text = o.purpose,
-                                       .limit = plt_field_width(store::plt::NAZNACH_, kit::kEditBoxLimit),
-                                       .scroll = kit::EditScroll::None,
-                                       .tab_moves_focus = true});
+  boxes(1);
   w.add<kit::Label>(kit::LabelSpec{.name = "lblCom", .x = 30, .y = 485,
                                    .text = "Назначение платежа",
                                    .font = kit::Font{"Arial", 10, true}, .transparent = true,
@@ -247,6 +266,7 @@ void build(int nMode, const Opening& o) {
                                              .height = 30, .caption = "Отмена",
                                              .back = button_back, .bitmap = "NO16",
                                              .on_click = [] { kit::window(ui::order_window::kName).release(); }});
+  if (next != orders::kOrderBoxCount) throw rt::Failure("Build the order window: a box of its table was left out");
   w.get<kit::Image>("TIT").send_to_back();
 }
 

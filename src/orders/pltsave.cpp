@@ -9,6 +9,7 @@
 #include "kit/numedit.h"
 #include "kit/textbox.h"
 #include "orders/orders.h"
+#include "orders/pltboxes.h"
 #include "orders/pltwin.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -32,6 +33,23 @@ bool party_present(const std::string& label, const char* alias) {
   return !t.eof() && !t.deleted();
 }
 
+// The value of one box of the window into the order.
+void read_box(kit::Window& w, const orders::OrderBox& b, store::Order& o) {
+  auto kept = [&b](const std::string& text) { return b.trimmed ? rt::trim_text(text) : text; };
+  switch (b.kind) {
+    case orders::BoxKind::Text:
+    case orders::BoxKind::Bare:
+    case orders::BoxKind::Mask: o.*b.text = kept(w.control(b.name).text()); return;
+    case orders::BoxKind::Date: o.*b.date = w.get<kit::DatePicker>(b.name).date(); return;
+    case orders::BoxKind::Term: o.*b.date = w.get<kit::DateBox>(b.name).date(); return;
+    case orders::BoxKind::Sum: o.sum = w.get<kit::NumericBox>(b.name).number(); return;
+    case orders::BoxKind::List:
+      o.*b.text = kept(ui::list_item(b.items(), w.get<kit::Combo>(b.name).chosen()));
+      return;
+    case orders::BoxKind::Purpose: o.*b.text = kept(w.get<kit::EditBox>(b.name).text()); return;
+  }
+}
+
 }  // namespace
 
 void PLTSAVE(int nMode) {
@@ -41,7 +59,7 @@ void PLTSAVE(int nMode) {
 
   // The checks, in this order; the first that fails keeps the window open as it is.
   // The number as it will be stored: one of tabs or line breaks is no number either.
-  if (rt::trim_text(text("txtNPor")).empty()) return say("Отсутствует номер поручения.");
+  if (rt::trim_text(text(orders::box_name(store::plt::N_POR))).empty()) return say("Отсутствует номер поручения.");
   const rt::Decimal sum = w.get<kit::NumericBox>(ui::order_window::kSum).number();
   if (sum.is_zero()) return say("Отсутствует сумма платежа.");
   if (!party_present(text(ui::order_window::kPayerLabels.name_f), store::kPayers)) return say("Отсутствует плательщик.");
@@ -53,7 +71,7 @@ void PLTSAVE(int nMode) {
     return say("Назначение платежа длиннее " + std::to_string(purpose_width) +
                " знаков: сократите его.");
   // A payment term typed with a slip ("31.02.2026") would be stored as no term at all.
-  if (w.get<kit::DateBox>("txtSrPl").spells_no_date()) return say("Неверная дата «Срок.плат.»");
+  if (w.get<kit::DateBox>(orders::box_name(store::plt::SR_PL)).spells_no_date()) return say("Неверная дата «Срок.плат.»");
 
   auto& ws = dbf::workspace();
   dbf::Table& plt = ws.get(store::kOrders);
@@ -66,25 +84,7 @@ void PLTSAVE(int nMode) {
   o.id_recip = recip.get_text(store::org::ID_ORG);
   o.payer_name = rt::trim_text(payer.get_text(store::org::NAME_S));
   o.recip_name = rt::trim_text(recip.get_text(store::org::NAME_S));
-  o.number = rt::trim_text(text("txtNPor"));
-  o.date = w.get<kit::DatePicker>("txtDPor").date();
-  o.kind = rt::trim_text(w.get<kit::Combo>("cboVPL").text());
-  o.sum = sum;
-  o.status = rt::trim_text(text("txtK"));
-  o.vid_op = rt::trim_text(text("txtVidOp"));
-  o.naz_pl = rt::trim_text(text("txtNazPl"));
-  o.kod = rt::trim_text(text("txtKod"));
-  o.term = w.get<kit::DateBox>("txtSrPl").date();
-  o.och_pl = rt::trim_text(text("txtOchPl"));
-  o.rez_pol = rt::trim_text(text("txtRezPol"));
-  o.kbk = ui::list_item(orders::AKBK(), w.get<kit::Combo>("cboKBK").chosen());
-  o.oktmo = rt::trim_text(text("txtOKTMO"));
-  o.basis = ui::list_item(AKODOP, w.get<kit::Combo>("cboKOP").chosen());
-  o.period = rt::trim_text(text("txtNPER"));
-  o.n_dok = rt::trim_text(text("txtNDOK"));
-  o.d_dok = text("txtDDOK");
-  o.t_pl = rt::trim_text(text("txtTPL"));
-  o.purpose = purpose;
+  for (const orders::OrderBox& b : orders::kOrderBoxes) read_box(w, b, o);
 
   // A new order or a copy: a new record; an opened order: its own record. Every field into
   // one record image: each value checked against its field before anything is written, and the
