@@ -152,11 +152,11 @@ void add_box(kit::Window& w, const orders::OrderBox& b, const Opening& o, std::s
                                                  .font = kit::Font{"Arial", 12, true}});
       return;
     case orders::BoxKind::List: {
-      kit::ComboSpec spec{.name = b.name, .x = x, .y = y, .width = width, .drop_height = height,
+      kit::ComboSpec list{.name = b.name, .x = x, .y = y, .width = width, .drop_height = height,
                           .items = b.items(), .value = o.item[row]};
       // A budget code chosen copies the payer's OKTMO.
-      if (std::string_view(b.field) == store::plt::KBK_) spec.on_change = kbk_chosen;
-      w.add<kit::Combo>(spec);
+      if (std::string_view(b.field) == store::plt::KBK_) list.on_change = kbk_chosen;
+      w.add<kit::Combo>(list);
       return;
     }
     case orders::BoxKind::Purpose:
