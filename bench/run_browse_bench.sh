@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The register's browse under Wine (build/windows/tests/wine/browse_bench.exe) beside a bare
-# owner-data list view (its keys and a click on a row, alone and with the highlighted row cleared
-# first), and its header click beside the table engine's native temporary order of the same keys
+# owner-data list view with the browse's columns and texts (its keys and a click on a row, alone and
+# with the highlighted row cleared first), and its header click beside the table engine's native temporary order of the same keys
 # (build/native/bench/dbf_bench sort), in one run.
 # The sample tables of 6, 10,000, 100,000 and 1,000,000 orders are made once by the sample-data
 # tool into the data folder; the benchmark saves and deletes orders, so it runs on fresh copies.

@@ -23,7 +23,7 @@ void ButtonBox::create() {
   button_ = CreateWindowExW(0, L"BUTTON", L"...",
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
                             window().hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
-  SetPropW(button_, L"Korvell.Control", this);
+  bind_control(button_, this);
   SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
   SetWindowPos(button_, h, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowSubclass(h, subclass_proc, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -98,7 +98,7 @@ LRESULT CALLBACK ButtonBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp
       break;
     case WM_DESTROY:
       if (self->button_ && IsWindow(self->button_)) {
-        RemovePropW(self->button_, L"Korvell.Control");
+        unbind_control(self->button_, self);
         DestroyWindow(self->button_);
       }
       self->button_ = nullptr;

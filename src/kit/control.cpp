@@ -1,5 +1,7 @@
 #include "kit/control.h"
 
+#include <unordered_map>
+
 #include "kit/window.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -7,20 +9,46 @@
 namespace kit {
 
 namespace {
-const wchar_t kProp[] = L"Korvell.Control";
+// The controls by the handles of their windows, kept in the program (the kit's windows live on
+// one thread): the kit looks a control up for nearly every message it dispatches, paints or is
+// notified of, and under Wine a window property costs a round trip to the window server each
+// time it is read.
+std::unordered_map<HWND, Control*>& bindings() {
+  static std::unordered_map<HWND, Control*> by_hwnd;
+  return by_hwnd;
 }
+}  // namespace
 
 Control::Control(Window& window, std::string name) : window_(window), name_(std::move(name)) {}
 
 Control::~Control() {
-  if (hwnd_ && IsWindow(hwnd_)) {
-    RemovePropW(hwnd_, kProp);
-    DestroyWindow(hwnd_);
-  }
+  unbind_control(hwnd_, this);
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
 Control* control_from_hwnd(HWND hwnd) {
-  return hwnd ? static_cast<Control*>(GetPropW(hwnd, kProp)) : nullptr;
+  if (!hwnd) return nullptr;
+  auto& b = bindings();
+  auto it = b.find(hwnd);
+  return it == b.end() ? nullptr : it->second;
+}
+
+void bind_control(HWND hwnd, Control* control) {
+  if (!hwnd) return;
+  auto& b = bindings();
+  b[hwnd] = control;
+}
+
+void unbind_control(HWND hwnd, const Control* control) {
+  if (!hwnd) return;
+  auto& b = bindings();
+  auto it = b.find(hwnd);
+  if (it != b.end() && it->second == control) b.erase(it);
+}
+
+void unbind_controls_of(const Window& window) {
+  auto& b = bindings();
+  std::erase_if(b, [&](const auto& entry) { return &entry.second->window() == &window; });
 }
 
 void focus_as_tab(HWND target) {
@@ -41,9 +69,10 @@ HWND Control::create_child(const wchar_t* cls, std::string_view text, DWORD styl
 }
 
 void Control::attach(HWND hwnd) {
+  if (hwnd_ != hwnd) unbind_control(hwnd_, this);
   hwnd_ = hwnd;
   if (hwnd_) {
-    SetPropW(hwnd_, kProp, this);
+    bind_control(hwnd_, this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
   }
 }

@@ -91,6 +91,12 @@ class Control {
 
 // The control a system window belongs to, or nullptr.
 Control* control_from_hwnd(HWND hwnd);
+// Makes `hwnd` one of the windows of `control` (its own window is bound when it is made), and
+// takes such a window back: only while it still belongs to `control`.
+void bind_control(HWND hwnd, Control* control);
+void unbind_control(HWND hwnd, const Control* control);
+// Takes back every window bound to a control of `window`: its children are gone.
+void unbind_controls_of(const Window& window);
 
 // Gives a control the focus as the dialog manager's Tab does: a box that takes a selection gets
 // its whole text selected, so that what is typed replaces it. Enter moving on, a window opening

@@ -10,16 +10,10 @@ FlatButton::FlatButton(Window& window, const FlatButtonSpec& def)
   font_spec_ = def.font;
 }
 
-FlatButton::~FlatButton() {
-  if (bitmap_) DeleteObject(bitmap_);
-}
-
 void FlatButton::create() {
   DWORD style = WS_VISIBLE | BS_OWNERDRAW | (spec_.tab_stop ? WS_TABSTOP : 0);
   create_child(L"BUTTON", spec_.caption, style, 0, spec_.x, spec_.y, spec_.width, spec_.height);
-  if (!spec_.bitmap.empty())
-    bitmap_ = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), rt::to_wide(spec_.bitmap).c_str(),
-                                              IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!spec_.bitmap.empty()) bitmap_ = kept_resource_bitmap(spec_.bitmap);
 }
 
 void FlatButton::set_text(std::string_view text) {
@@ -79,14 +73,10 @@ bool FlatButton::on_draw_item(DRAWITEMSTRUCT* dis) {
   }
   int total = bmp_w + gap + static_cast<int>(text_size.cx);
   int x = content.left + (content.right - content.left - total) / 2;
-  if (bitmap_) {
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old_bmp = SelectObject(mem, bitmap_);
+  if (HDC mem = kept_bitmap_dc(bitmap_)) {
     COLORREF transparent = GetPixel(mem, 0, 0);
     int y = content.top + (content.bottom - content.top - bmp_h) / 2;
     GdiTransparentBlt(dc, x, y, bmp_w, bmp_h, mem, 0, 0, bmp_w, bmp_h, transparent);
-    SelectObject(mem, old_bmp);
-    DeleteDC(mem);
   }
   RECT text_rect = content;
   text_rect.left = x + bmp_w + gap;

@@ -24,7 +24,6 @@ struct FlatButtonSpec {
 class FlatButton : public Control {
  public:
   FlatButton(Window& window, const FlatButtonSpec& def);
-  ~FlatButton() override;
   void create() override;
   bool on_command(WORD id, WORD code) override;
   bool on_draw_item(DRAWITEMSTRUCT* dis) override;
@@ -36,7 +35,7 @@ class FlatButton : public Control {
 
  private:
   FlatButtonSpec spec_;
-  HBITMAP bitmap_ = nullptr;
+  HBITMAP bitmap_ = nullptr;  // kept for the run (kept_resource_bitmap)
 };
 
 }  // namespace kit

@@ -118,15 +118,12 @@ HBITMAP stretched_picture(HBITMAP picture, int from_w, int from_h, int width, in
   const auto key = std::make_tuple(picture, width, height);
   if (auto it = made.find(key); it != made.end()) return it->second;
   HBITMAP out = CreateCompatibleBitmap(dc, width, height);
-  HDC from = CreateCompatibleDC(dc), to = CreateCompatibleDC(dc);
-  HGDIOBJ old_from = SelectObject(from, picture), old_to = SelectObject(to, out);
-  SetStretchBltMode(to, HALFTONE);
-  SetBrushOrgEx(to, 0, 0, nullptr);
-  StretchBlt(to, 0, 0, width, height, from, 0, 0, from_w, from_h, SRCCOPY);
-  SelectObject(from, old_from);
-  SelectObject(to, old_to);
-  DeleteDC(from);
-  DeleteDC(to);
+  HDC to = kept_bitmap_dc(out);
+  if (HDC from = kept_bitmap_dc(picture); from && to) {
+    SetStretchBltMode(to, HALFTONE);
+    SetBrushOrgEx(to, 0, 0, nullptr);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, from_w, from_h, SRCCOPY);
+  }
   made.emplace(key, out);
   return out;
 }
@@ -165,12 +162,9 @@ void Image::paint(HDC dc, const RECT& r) {
     }
     shown = stretched_;
   }
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, shown);
-  BitBlt(dc, r.left, r.top, std::min<int>(w, r.right - r.left), std::min<int>(h, r.bottom - r.top), mem, 0, 0,
-         SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  if (HDC mem = kept_bitmap_dc(shown))
+    BitBlt(dc, r.left, r.top, std::min<int>(w, r.right - r.left), std::min<int>(h, r.bottom - r.top), mem, 0, 0,
+           SRCCOPY);
 }
 
 void Image::send_to_back() {

@@ -211,14 +211,14 @@ LRESULT CALLBACK Label::proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       RECT r{};
       GetClientRect(h, &r);
       // Drawn off screen, then copied, so that a transparent label does not flicker.
-      HDC mem = CreateCompatibleDC(dc);
-      HBITMAP bmp = CreateCompatibleBitmap(dc, r.right > 0 ? r.right : 1, r.bottom > 0 ? r.bottom : 1);
-      HGDIOBJ oldbmp = SelectObject(mem, bmp);
-      self->paint(mem, r);
-      BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, oldbmp);
-      DeleteObject(bmp);
-      DeleteDC(mem);
+      if (HDC sheet = scratch_sheet(std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1))) {
+        const int saved = SaveDC(sheet);
+        self->paint(sheet, r);
+        RestoreDC(sheet, saved);
+        BitBlt(dc, 0, 0, r.right, r.bottom, sheet, 0, 0, SRCCOPY);
+      } else {
+        self->paint(dc, r);
+      }
       EndPaint(h, &ps);
       return 0;
     }

@@ -1,5 +1,6 @@
 #include "kit/style.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <uxtheme.h>
@@ -63,6 +64,49 @@ HBRUSH solid_brush(Color c) {
   HBRUSH b = CreateSolidBrush(colorref(c));
   brushes.emplace(colorref(c), b);
   return b;
+}
+
+HDC kept_bitmap_dc(HBITMAP bitmap) {
+  if (!bitmap) return nullptr;
+  static std::map<HBITMAP, HDC> dcs;
+  if (auto it = dcs.find(bitmap); it != dcs.end()) return it->second;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return nullptr;
+  if (!SelectObject(dc, bitmap)) {
+    DeleteDC(dc);
+    return nullptr;
+  }
+  dcs.emplace(bitmap, dc);
+  return dc;
+}
+
+HBITMAP kept_resource_bitmap(const std::string& name) {
+  static std::map<std::string, HBITMAP> loaded;
+  if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+  auto bmp = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), rt::to_wide(name).c_str(), IMAGE_BITMAP, 0,
+                                             0, LR_CREATEDIBSECTION));
+  loaded.emplace(name, bmp);
+  return bmp;
+}
+
+HDC scratch_sheet(int width, int height) {
+  static HDC dc = nullptr;
+  static HBITMAP sheet = nullptr;
+  static int sheet_w = 0, sheet_h = 0;
+  if (!dc && !(dc = CreateCompatibleDC(nullptr))) return nullptr;
+  if (width > sheet_w || height > sheet_h) {
+    const int w = std::max(width, sheet_w), h = std::max(height, sheet_h);
+    HDC screen = GetDC(nullptr);
+    HBITMAP grown = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    if (!grown) return nullptr;
+    SelectObject(dc, grown);
+    if (sheet) DeleteObject(sheet);
+    sheet = grown;
+    sheet_w = w;
+    sheet_h = h;
+  }
+  return dc;
 }
 
 bool visual_styles_active() { return IsAppThemed() && IsThemeActive(); }

@@ -30,6 +30,19 @@ HFONT default_font();
 // Brushes of solid colours, made once per colour and kept for the run.
 HBRUSH solid_brush(Color c);
 
+// A memory device context with `bitmap` selected into it, made the first time and kept for the
+// run, for bitmaps that are themselves kept for the run (the composed pictures, the buttons'
+// bitmaps): under Wine a device context costs far more to make than the copy it serves. Null
+// when it cannot be made.
+HDC kept_bitmap_dc(HBITMAP bitmap);
+// A bitmap resource of the program, loaded once and kept for the run; null when there is none.
+HBITMAP kept_resource_bitmap(const std::string& name);
+// An off-screen sheet in the screen's format of at least width x height pixels, with its device
+// context: where a control is drawn before it is copied to the screen. One sheet serves every
+// paint (it grows to the largest asked for); a paint leaves the context's state as it found it
+// (SaveDC/RestoreDC). Null when it cannot be made.
+HDC scratch_sheet(int width, int height);
+
 // Whether visual styles paint the windows (themes on and the program themed).
 bool visual_styles_active();
 

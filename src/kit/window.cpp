@@ -1,7 +1,9 @@
 #include "kit/window.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 
 #include "kit/menu.h"
 #include "kit/internal.h"
@@ -46,6 +48,23 @@ std::wstring class_name_for(const std::string& window_name) {
   return cls;
 }
 
+// A window's icons, loaded once per resource and kept for the run: a window does not own the
+// icons it is given, so icons loaded for each window would be two handles more at every opening.
+struct WindowIcons {
+  HANDLE big = nullptr, small = nullptr;
+};
+WindowIcons window_icons(const std::string& resource) {
+  static std::map<std::string, WindowIcons> loaded;
+  if (auto it = loaded.find(resource); it != loaded.end()) return it->second;
+  HINSTANCE inst = GetModuleHandleW(nullptr);
+  const std::wstring name = rt::to_wide(resource);
+  WindowIcons icons;
+  icons.big = LoadImageW(inst, name.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0);
+  icons.small =
+      LoadImageW(inst, name.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0);
+  loaded.emplace(resource, icons);
+  return icons;
+}
 }  // namespace
 
 Window::Window(const WindowSpec& def) : spec_(def) {}
@@ -95,14 +114,9 @@ void Window::create() {
                            this);
   if (!h) throw rt::Failure("Cannot create the window \"" + spec_.name + "\"");
   if (!spec_.icon.empty()) {
-    HINSTANCE inst = GetModuleHandleW(nullptr);
-    std::wstring icon = rt::to_wide(spec_.icon);
-    auto big = LoadImageW(inst, icon.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                          GetSystemMetrics(SM_CYICON), 0);
-    auto small = LoadImageW(inst, icon.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                            GetSystemMetrics(SM_CYSMICON), 0);
-    if (big) SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    if (small) SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    const WindowIcons icons = window_icons(spec_.icon);
+    if (icons.big) SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
+    if (icons.small) SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small));
   }
 }
 
@@ -413,6 +427,8 @@ LRESULT Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_NCDESTROY: {
       LRESULT r = DefWindowProcW(hwnd_, msg, wp, lp);
+      // The controls' windows went before this one; their handles may now be given to others.
+      unbind_controls_of(*this);
       SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       destroyed_ = true;

@@ -5,7 +5,9 @@
 //   - refresh: the browse refreshed with the table where it stands (the highlight stays);
 //   - the list view's own moves of the highlight: one Up or Down key, the same as an auto-repeat,
 //     PgUp or PgDn, Home or End, Ctrl+Home or Ctrl+End, and a click on another row of the page;
-//   - beside them, a bare owner-data list view of as many items: its clearing of every item's state
+//   - beside them, a bare owner-data list view of as many items, made like the browse's (its size,
+//     look, font and columns, every row showing the texts of the browse's highlighted row, so that
+//     a page of it costs as much to paint): its clearing of every item's state
 //     (what the browse used to do on every highlight), the same moves on it alone, and the same
 //     moves with its highlighted row cleared by the program just before (the floor);
 //   - at the end, each move's time at the largest table beside the same at 6 orders;
@@ -103,14 +105,33 @@ std::vector<std::pair<int, std::vector<double>>>& move_times() {
   return t;
 }
 
-// A bare owner-data list view in report view with one column, its rows "row n".
+// A bare owner-data list view in report view. By itself it has one column, its rows "row n";
+// made like a browse's list view, it has the same size, look, font and columns, and every row shows
+// the texts of the browse's highlighted row (the first column with the row's number after it), so
+// that it paints as much as the browse does.
+std::vector<std::wstring>& bare_texts() {
+  static std::vector<std::wstring> texts;
+  return texts;
+}
+
 LRESULT CALLBACK bare_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NOTIFY) {
     auto* hdr = reinterpret_cast<NMHDR*>(lp);
     if (hdr->code == LVN_GETDISPINFOW) {
       auto* di = reinterpret_cast<NMLVDISPINFOW*>(hdr);
-      if ((di->item.mask & LVIF_TEXT) && di->item.cchTextMax > 0)
-        _snwprintf(di->item.pszText, static_cast<std::size_t>(di->item.cchTextMax), L"row %d", di->item.iItem + 1);
+      if ((di->item.mask & LVIF_TEXT) && di->item.cchTextMax > 0) {
+        const auto sub = static_cast<std::size_t>(di->item.iSubItem);
+        const auto max = static_cast<std::size_t>(di->item.cchTextMax);
+        if (bare_texts().empty())
+          _snwprintf(di->item.pszText, max, L"row %d", di->item.iItem + 1);
+        else if (sub == 1)
+          _snwprintf(di->item.pszText, max, L"%ls %d", bare_texts()[0].c_str(), di->item.iItem + 1);
+        else if (sub > 1 && sub <= bare_texts().size())
+          _snwprintf(di->item.pszText, max, L"%ls", bare_texts()[sub - 1].c_str());
+        else
+          di->item.pszText[0] = L'\0';
+        di->item.pszText[max - 1] = L'\0';
+      }
       return 0;
     }
   }
@@ -119,7 +140,8 @@ LRESULT CALLBACK bare_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 struct BareList {
   HWND frame = nullptr, list = nullptr;
-  explicit BareList(int items) {
+  // like: a browse's list view to copy, showing `items` rows with one of them highlighted.
+  explicit BareList(int items, HWND like = nullptr) {
     static bool registered = false;
     if (!registered) {
       WNDCLASSW wc{};
@@ -129,19 +151,47 @@ struct BareList {
       RegisterClassW(&wc);
       registered = true;
     }
-    frame = CreateWindowExW(0, L"BareListFrame", L"bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 500,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    RECT size{0, 0, 880, 460};
+    if (like) GetClientRect(like, &size);
+    frame = CreateWindowExW(0, L"BareListFrame", L"bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, size.right + 40,
+                            size.bottom + 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     list = CreateWindowExW(0, WC_LISTVIEWW, L"",
                            WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL |
                                LVS_SHOWSELALWAYS,
-                           0, 0, 880, 460, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    LVCOLUMNW col{};
-    col.mask = LVCF_WIDTH | LVCF_TEXT;
-    col.cx = 300;
-    wchar_t name[] = L"rows";
-    col.pszText = name;
-    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+                           0, 0, size.right + 2, size.bottom + 2, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+    bare_texts().clear();
+    if (!like) {
+      SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+      LVCOLUMNW col{};
+      col.mask = LVCF_WIDTH | LVCF_TEXT;
+      col.cx = 300;
+      wchar_t name[] = L"rows";
+      col.pszText = name;
+      SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+    } else {
+      SendMessageW(list, WM_SETFONT, static_cast<WPARAM>(SendMessageW(like, WM_GETFONT, 0, 0)), FALSE);
+      SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, SendMessageW(like, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+      const int shown = static_cast<int>(SendMessageW(like, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+      const HWND header = reinterpret_cast<HWND>(SendMessageW(like, LVM_GETHEADER, 0, 0));
+      const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+      for (int c = 0; c < columns; ++c) {
+        wchar_t caption[128] = {};
+        LVCOLUMNW col{};
+        col.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT | LVCF_SUBITEM;
+        col.pszText = caption;
+        col.cchTextMax = 128;
+        SendMessageW(like, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+        if (c == 0) continue;
+        wchar_t text[512] = {};
+        LVITEMW it{};
+        it.iSubItem = c;
+        it.pszText = text;
+        it.cchTextMax = 512;
+        SendMessageW(like, LVM_GETITEMTEXTW, static_cast<WPARAM>(shown), reinterpret_cast<LPARAM>(&it));
+        bare_texts().push_back(text);
+      }
+    }
     SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(items), 0);
     select(items / 2);
     UpdateWindow(frame);
@@ -254,7 +304,7 @@ void bench(const std::string& dir, int n) {
   }
   move_times().emplace_back(n, browse_moves);
   {
-    BareList bare(rows);
+    BareList bare(rows, list);
     double clear = timed(bare.list, [&](int) {
       bare.clear_all();
       bare.select(rows / 2);

@@ -59,6 +59,7 @@ TEST_F(KitTest, AModalWindowDisablesTheOthersUntilItIsReleased) {
         {kit::MenuItemSpec{"Открыть", "Men11", [&] {
            kit::WindowSpec s{.name = "WinModal", .caption = "Модальное", .width = 200, .height = 150};
            kit::Window& m = kit::define_window(s);
+           m.add<kit::Label>(kit::LabelSpec{.name = "lblM", .x = 10, .y = 10, .width = 100, .height = 20});
            m.activate();  // blocks this handler until the modal window is released
            seen.push_back("returned");
            EXPECT_TRUE(IsWindowEnabled(kit::window("TestMain").hwnd()));
@@ -68,7 +69,12 @@ TEST_F(KitTest, AModalWindowDisablesTheOthersUntilItIsReleased) {
       seen.push_back("modal");
       EXPECT_FALSE(IsWindowEnabled(kit::window("TestMain").hwnd()));
       EXPECT_EQ(GetWindow(m.hwnd(), GW_OWNER), kit::window("TestMain").hwnd());
+      kit::Control& label = m.control("lblM");
+      const HWND h = label.hwnd();
+      EXPECT_EQ(kit::control_from_hwnd(h), &label);
       m.release();
+      // The released window's controls are no longer found by handles that Windows may reuse.
+      EXPECT_EQ(kit::control_from_hwnd(h), nullptr);
     });
     when_active("TestMain", [&](kit::Window& w) {
       seen.push_back("main again");

@@ -274,11 +274,14 @@ TEST_F(OrderTest, ANewOrderOpensOverTheBlankWithEveryControlInPlace) {
 
 // The blank and the labels' measures are made once for the run: the window opened again shows the
 // same pixels as the first time (the caret of the focused box apart).
-TEST_F(OrderTest, TheWindowOpenedAgainShowsTheSameBlank) {
+TEST_F(OrderTest, TheWindowOpenedAgainShowsTheSameBlankAndIcons) {
   std::vector<kit::Picture> shown;
+  std::vector<std::pair<LRESULT, LRESULT>> icons;
   for (int i = 0; i < 2; ++i)
     when_active("WinPlt", [&](kit::Window& w) {
       shown.push_back(kit::capture(w.hwnd()));
+      icons.emplace_back(SendMessageW(w.hwnd(), WM_GETICON, ICON_BIG, 0),
+                         SendMessageW(w.hwnd(), WM_GETICON, ICON_SMALL, 0));
       press(w.control("cmdClose"));
     });
   run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); },
@@ -294,6 +297,11 @@ TEST_F(OrderTest, TheWindowOpenedAgainShowsTheSameBlank) {
   EXPECT_LE(differ, 60u);
   // Without the blank the texts and boxes leave about 31,000 such pixels; with it about 48,000.
   EXPECT_GT(drawn, 40000u) << "the blank is drawn";
+  // A window does not own its icons: every opening shows the same two, not two more handles.
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_NE(icons[0].first, 0);
+  EXPECT_NE(icons[0].second, 0);
+  EXPECT_EQ(icons[0], icons[1]);
 }
 
 TEST_F(OrderTest, TabPassesTheInputControlsInTheirOrderAndEnterMovesOn) {
