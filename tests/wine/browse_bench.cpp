@@ -30,7 +30,9 @@
 #include "dbf/dbf.h"
 #include "kit/browse.h"
 #include "kit/kit.h"
+#include "kit/listview.h"
 #include "rt/os.h"
+#include "rt/text.h"
 
 namespace {
 
@@ -182,14 +184,7 @@ struct BareList {
         col.cchTextMax = 128;
         SendMessageW(like, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
         SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
-        if (c == 0) continue;
-        wchar_t text[512] = {};
-        LVITEMW it{};
-        it.iSubItem = c;
-        it.pszText = text;
-        it.cchTextMax = 512;
-        SendMessageW(like, LVM_GETITEMTEXTW, static_cast<WPARAM>(shown), reinterpret_cast<LPARAM>(&it));
-        bare_texts().push_back(text);
+        if (c > 0) bare_texts().push_back(rt::to_wide(kit::detail::list_cell(like, shown, c)));
       }
     }
     SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(items), 0);
