@@ -1,14 +1,16 @@
 // Benchmark, run by hand under Wine (not a test): opening the payment-order window "WinPlt" on an
 // order of the register ("Открыть"), over order tables of 6 and 25,000 orders made by the sample
 // data, each time from the call until the window is shown, painted and has nothing more to do,
-// then closed. Beside it, its floor: a plain window with as many bare controls of the same kinds
-// (static texts, edit boxes, drop-down lists with the same items, a date picker, owner-drawn
+// then closed; and the share of that until the window is made (its controls, lists and blank) and
+// about to be shown. Beside it, its floor: a plain window with as many bare controls of the same
+// kinds (static texts, edit boxes, drop-down lists with the same items, a date picker, owner-drawn
 // buttons and a picture of the blank's size), made and shown the same way. Beside each, a repaint
 // of the whole window once it is up: the share of the drawing (the blank under the transparent
 // labels) in the opening.
 // Usage (bench/run_order_bench.sh): order_bench.exe [runs]
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,7 +74,7 @@ LRESULT CALLBACK bare_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // Makes and shows the bare window.
-HWND bare_window(const std::vector<std::string>& kbk) {
+HWND bare_window(const std::vector<std::string>& kbk, const std::function<void()>& made) {
   static bool registered = false;
   if (!registered) {
     WNDCLASSW wc{};
@@ -133,6 +135,7 @@ HWND bare_window(const std::vector<std::string>& kbk) {
     x += 120;
     if (x > 640) x = 20, y += 30;
   }
+  made();
   ShowWindow(frame, SW_SHOW);
   return frame;
 }
@@ -143,11 +146,13 @@ void bench(const std::string& app, int orders, int runs) {
   sample::write_data(app + "\\DATA", sample::Options{.banks = 20, .orders = orders});
   kit::set_program_folder_hook([app] { return app; });
 
-  std::vector<double> opens, bares, repaints, bare_repaints;
+  std::vector<double> opens, bares, repaints, bare_repaints, made, bare_made;
   double t0 = 0;
   bool started = false;
   // The order window, once up and idle, is timed and closed.
   kit::set_window_message_hook([&](kit::Window& w, UINT msg, WPARAM wp, LPARAM) {
+    // The window is made (its controls, lists and blank) when it is first shown.
+    if (msg == WM_SHOWWINDOW && wp && rt::upper_ascii(w.name()) == "WINPLT") made.push_back(now_ms() - t0);
     if (msg != WM_ACTIVATE || LOWORD(wp) == WA_INACTIVE) return false;
     if (rt::upper_ascii(w.name()) == "WINPLT") {
       when_idle([&] {
@@ -173,7 +178,7 @@ void bench(const std::string& app, int orders, int runs) {
           // The floor, by turns with the window.
           bool shown = false;
           const double b0 = now_ms();
-          HWND bare = bare_window(kbk);
+          HWND bare = bare_window(kbk, [&] { bare_made.push_back(now_ms() - b0); });
           when_idle([&] {
             bares.push_back(now_ms() - b0);
             const double r0 = now_ms();
@@ -195,9 +200,10 @@ void bench(const std::string& app, int orders, int runs) {
   });
   kit::run(MAIN);
   kit::set_window_message_hook({});
-  std::printf("%6d orders: open the order window %7.2f ms (a repaint of it %6.2f ms)   bare controls of the same "
-              "kinds %7.2f ms (a repaint %6.2f ms)\n",
-              orders, median(opens), median(repaints), median(bares), median(bare_repaints));
+  std::printf("%6d orders: open the order window %7.2f ms (made %6.2f, a repaint %6.2f)   bare controls of the "
+              "same kinds %7.2f ms (made %6.2f, a repaint %6.2f)\n",
+              orders, median(opens), median(made), median(repaints), median(bares), median(bare_made),
+              median(bare_repaints));
   std::fflush(stdout);
 }
 
