@@ -698,11 +698,8 @@ Record& Record::set(std::string_view field, const rt::Value& value) {
   }
   // No value: of no field's type.
   if (refusal_) return *this;
-  const int i = table_->find_field(field);
-  if (i < 0)
-    refuse(Refusal::Kind::NoField, nullptr, field, "");
-  else
-    refuse(Refusal::Kind::WrongType, &table_->h_.fields[static_cast<std::size_t>(i)], field, "");
+  const Field* f = table_->field(field);
+  refuse(f ? Refusal::Kind::WrongType : Refusal::Kind::NoField, f, field, "");
   return *this;
 }
 

@@ -38,7 +38,8 @@ class Control {
   // Gives the control the focus with its contents selected, ready to be typed over (an input
   // box); other controls only take the focus.
   virtual void focus_and_select();
-  int col() const;  // position in the window's client area
+  RECT rect_in_window() const;  // the control's place in the window's client area
+  int col() const;              // position in the window's client area
   int row() const;
   int width() const;
   int height() const;
@@ -77,7 +78,6 @@ class Control {
   HWND create_child(const wchar_t* cls, std::string_view text, DWORD style, DWORD ex_style, int x,
                     int y, int w, int h);
   void attach(HWND hwnd);
-  RECT rect_in_window() const;
   // Throws the failure of a set_value that the control cannot take.
   [[noreturn]] void refuse(const rt::Value& v) const;
 

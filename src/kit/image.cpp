@@ -155,12 +155,7 @@ void Image::paint(HDC dc, const RECT& r) {
     // paint of the part under it, shows the same pixels at the same places.
     w = width();
     h = height();
-    if (!stretched_ || stretched_w_ != w || stretched_h_ != h) {
-      stretched_ = stretched_picture(bitmap_, image_w_, image_h_, w, h, dc);
-      stretched_w_ = w;
-      stretched_h_ = h;
-    }
-    shown = stretched_;
+    shown = stretched_picture(bitmap_, image_w_, image_h_, w, h, dc);
   }
   if (HDC mem = kept_bitmap_dc(shown))
     BitBlt(dc, r.left, r.top, std::min<int>(w, r.right - r.left), std::min<int>(h, r.bottom - r.top), mem, 0, 0,

@@ -34,11 +34,9 @@ class Image : public Control {
   void paint(HDC dc, const RECT& r);
 
   ImageSpec spec_;
-  // Both kept by the kit for the run (see image.cpp), so that a window opened again shows its
-  // picture without reading and stretching it again.
-  HBITMAP bitmap_ = nullptr;     // composed over the window's background colour
-  HBITMAP stretched_ = nullptr;  // bitmap_ stretched to the control's size, made at the first paint
-  int stretched_w_ = 0, stretched_h_ = 0;
+  // Kept by the kit for the run with its copies stretched to a size (see image.cpp), so that a
+  // window opened again shows its picture without reading and stretching it again.
+  HBITMAP bitmap_ = nullptr;  // composed over the window's background colour
   int image_w_ = 0, image_h_ = 0;
 };
 

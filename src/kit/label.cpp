@@ -162,9 +162,7 @@ void Label::paint(HDC dc, const RECT& r) {
     for (Control* c : window().controls()) {
       if (c == this) break;
       if (!c->visible()) continue;
-      RECT theirs{};
-      GetWindowRect(c->hwnd(), &theirs);
-      MapWindowPoints(HWND_DESKTOP, window().hwnd(), reinterpret_cast<POINT*>(&theirs), 2);
+      const RECT theirs = c->rect_in_window();
       RECT overlap{};
       if (IntersectRect(&overlap, &mine, &theirs)) c->paint_into(dc, origin);
     }

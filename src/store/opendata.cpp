@@ -27,10 +27,9 @@ namespace store {
 
 std::optional<FieldFault> field_fault(const dbf::Table& table, std::span<const FieldRead> fields) {
   for (const FieldRead& read : fields) {
-    const int i = table.field_index(read.name);
-    if (i < 0) return FieldFault{read.name, read.type, std::nullopt};
-    const dbf::FieldType found = table.fields()[static_cast<std::size_t>(i)].type;
-    if (found != read.type) return FieldFault{read.name, read.type, found};
+    const dbf::Field* f = table.field(read.name);
+    if (!f) return FieldFault{read.name, read.type, std::nullopt};
+    if (f->type != read.type) return FieldFault{read.name, read.type, f->type};
   }
   return std::nullopt;
 }
