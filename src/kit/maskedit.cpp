@@ -127,6 +127,37 @@ bool MaskEdit::type_text(std::string_view text) {
   return all;
 }
 
+bool MaskEdit::paste(std::wstring_view clip) {
+  std::wstring t = pasted_line(clip);
+  // A code of digits alone is often written in groups ("45 382 000"): the blanks go.
+  if (mask_.find_first_not_of('9') == std::string::npos) std::erase(t, L' ');
+  if (t.empty()) return true;  // nothing to paste: what the box holds stays
+  for (wchar_t w : t)
+    if (is_control(w) || !in_code_page(w)) return false;
+  int from = 0, to = 0;
+  selection(from, to);
+  const int n = static_cast<int>(mask_.size());
+  std::string text = fit(mask_, current());
+  for (int i = from; i < to && i < n; ++i)
+    if (is_input(mask_[static_cast<std::size_t>(i)])) text[static_cast<std::size_t>(i)] = ' ';
+  // Each character takes the next position from the selection on, as typed: a fixed character
+  // of the mask written in its place ("01.02.2026") is stepped over. One that does not fit, or
+  // one beyond the mask's end, refuses the whole paste.
+  int pos = from;
+  for (char ch : rt::from_wide(t)) {
+    if (pos < n && !is_input(mask_[static_cast<std::size_t>(pos)]) && ch == mask_[static_cast<std::size_t>(pos)]) {
+      ++pos;
+      continue;
+    }
+    const int p = next_input(pos);
+    if (p >= n || !accepts(mask_[static_cast<std::size_t>(p)], ch)) return false;
+    text[static_cast<std::size_t>(p)] = stored(mask_[static_cast<std::size_t>(p)], ch);
+    pos = p + 1;
+  }
+  put(text, next_input(pos));
+  return true;
+}
+
 void MaskEdit::focus_and_select() {
   set_focus();
   std::size_t first = 0;
@@ -186,18 +217,9 @@ LRESULT CALLBACK MaskEdit::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
       return DefSubclassProc(h, msg, wp,
                              reinterpret_cast<LPARAM>(rt::to_wide(fit(self->mask_, text)).c_str()));
     }
-    case WM_PASTE: {
-      if (!clipboard_in_code_page(h)) {  // refused whole
-        beep();
-        return 0;
-      }
-      std::string text = clipboard_text(h);
-      int from = 0, to = 0;
-      self->selection(from, to);
-      if (from != to && !text.empty()) self->clear_range(from, to);
-      self->type_text(text);
+    case WM_PASTE:
+      if (!self->paste(clipboard_unicode(h))) beep();  // refused whole, the box as it was
       return 0;
-    }
     case WM_CUT:
       SendMessageW(h, WM_COPY, 0, 0);
       [[fallthrough]];

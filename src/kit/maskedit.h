@@ -5,6 +5,13 @@
 // Backspace and Delete blank positions, positions not filled are blanks. Its value is the whole
 // text, the fixed characters included. A "9" position also takes a blank. A typed character that
 // the mask refuses changes nothing, with the system's beep.
+//
+// A paste is taken whole or refused whole, with the beep and the box as it was: the blanks,
+// no-break spaces and line breaks around it dropped (and, in a box of digits alone, the blanks
+// between them), its characters fill the input positions from the selection on as if typed, a
+// fixed character written in its own place stepped over ("01.02.2026" into a date box); a
+// character a position refuses, or more characters than the positions left, refuse the paste.
+// A paste of nothing but blanks changes nothing.
 #pragma once
 #include <string>
 #include <string_view>
@@ -48,6 +55,9 @@ class MaskEdit : public Control {
   void put(const std::string& text, int caret);
   bool type_char(char ch);  // false: refused, nothing changed
   bool type_text(std::string_view text);
+  // Pastes a clipboard's text over the selection (see the class's comment); false, with nothing
+  // changed, when it is refused.
+  bool paste(std::wstring_view clip);
   void clear_range(int from, int to);  // input positions in [from, to) become blanks
   void selection(int& from, int& to) const;
   int next_input(int pos) const;  // the first input position at or after pos, or the length

@@ -20,15 +20,13 @@ std::size_t whole_digits(std::string_view t) {
   return n;
 }
 
-// A number pasted as a bank statement or a spreadsheet writes it: the blanks, tabs and line
-// breaks around it dropped, a blank or a no-break space between groups of three digits of the
-// whole part dropped, a comma taken as the point. A separator anywhere else stays, so that the
+// A number pasted as a bank statement or a spreadsheet writes it: the blanks, no-break spaces,
+// tabs and line breaks around it dropped (pasted_line), a blank or a no-break space between groups
+// of three digits of the whole part dropped, a comma taken as the point. A separator anywhere else stays, so that the
 // box refuses the text. The result is Windows-1251, for the box's own rules to judge.
-std::string pasted_number(std::wstring t) {
-  const wchar_t* around = L" \t\r\n";
-  const std::size_t first = t.find_first_not_of(around);
-  t = first == std::wstring::npos ? std::wstring() : t.substr(first, t.find_last_not_of(around) - first + 1);
-  const auto separator = [](wchar_t c) { return c == L' ' || c == 0x00A0 || c == 0x202F; };
+std::string pasted_number(std::wstring_view clip) {
+  const std::wstring t = pasted_line(clip);  // no-break spaces made blanks
+  const auto separator = [](wchar_t c) { return c == L' '; };
   const auto digit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
   const std::size_t whole_end = std::min(t.find_first_of(L".,"), t.size());
   // The whole part in groups: the first of one to three digits, each after a separator of three.
@@ -115,8 +113,7 @@ void NumericBox::set_number(const rt::Decimal& v) { set_text(v.rescaled(decimals
 
 void NumericBox::reformat() {
   std::string shown = number().text(decimals_);
-  if (shown != text())
-    DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(shown).c_str()));
+  if (shown != text()) show(shown);
 }
 
 void NumericBox::focus_and_select() {
@@ -144,13 +141,20 @@ bool NumericBox::commit(std::string candidate, std::size_t caret) {
     std::size_t a = 0, b = 0;
     selection(a, b);
     undo_ = Shown{std::move(before), a, b};
+    show(candidate);
   }
-  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(candidate).c_str()));
   SendMessageW(hwnd(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
   return true;
 }
 
-bool NumericBox::replace_selection(std::string_view with) {
+void NumericBox::show(const std::string& t) {
+  // Through the edit control's own replace, so that the control knows there is a change to undo:
+  // its context menu offers "undo" by that, and sends it back here as WM_UNDO.
+  DefSubclassProc(hwnd(), EM_SETSEL, 0, -1);
+  DefSubclassProc(hwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(rt::to_wide(t).c_str()));
+}
+
+std::optional<NumericBox::Shown> NumericBox::replaced(std::string_view with) const {
   std::size_t a = 0, b = 0;
   selection(a, b);
   std::string t = text();
@@ -160,9 +164,18 @@ bool NumericBox::replace_selection(std::string_view with) {
   // A selection over the point with decimals after it: its digits go, the point stays, so that
   // the decimals are not joined to the whole part.
   const std::size_t point = t.find('.');
-  if (point != std::string::npos && a <= point && point < b && b < t.size() && put.find('.') == std::string::npos)
-    return commit(t.substr(0, a) + put + "." + t.substr(b), a + put.size());
-  return commit(t.substr(0, a) + put + t.substr(b), a + put.size());
+  std::string candidate = point != std::string::npos && a <= point && point < b && b < t.size() &&
+                                  put.find('.') == std::string::npos
+                              ? t.substr(0, a) + put + "." + t.substr(b)
+                              : t.substr(0, a) + put + t.substr(b);
+  // Deleting or cutting a selection of nothing but the kept point would remove nothing.
+  if (a < b && put.empty() && candidate == t) return std::nullopt;
+  return Shown{std::move(candidate), a + put.size(), a + put.size()};
+}
+
+bool NumericBox::replace_selection(std::string_view with) {
+  auto r = replaced(with);
+  return r && commit(std::move(r->text), r->from);
 }
 
 void NumericBox::undo() {
@@ -171,7 +184,7 @@ void NumericBox::undo() {
   std::size_t a = 0, b = 0;
   selection(a, b);
   undo_ = Shown{text(), a, b};  // a second undo takes the change back again, as in every edit box
-  DefSubclassProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rt::to_wide(back.text).c_str()));
+  show(back.text);
   SendMessageW(hwnd(), EM_SETSEL, back.from, static_cast<LPARAM>(back.to));
 }
 
@@ -251,6 +264,12 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
         return 0;
       }
       break;
+    case WM_SYSKEYDOWN:
+      if (wp == VK_BACK && (lp & (1 << 29))) {  // Alt+Backspace undoes, as in every edit box
+        self->undo();
+        return 0;
+      }
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // A click into the box from elsewhere selects the number, as a key does; a click into the
@@ -273,6 +292,11 @@ LRESULT CALLBACK NumericBox::subclass_proc(HWND h, UINT msg, WPARAM wp, LPARAM l
       return 0;
     }
     case WM_CUT:
+      // A cut that would remove nothing copies nothing either, with the beep, as Delete there.
+      if (!self->replaced("")) {
+        beep();
+        return 0;
+      }
       SendMessageW(h, WM_COPY, 0, 0);
       [[fallthrough]];
     case WM_CLEAR:

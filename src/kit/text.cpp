@@ -40,25 +40,26 @@ std::size_t typed_width(HWND h, wchar_t w) {
   return w == L'\r' || w == L'\n' ? 2 : w == L'\t' ? 1 : 0;  // a line break is CR LF
 }
 
+bool is_blank(wchar_t c) { return c == L' ' || c == 0x00A0 || c == 0x202F; }
+bool is_line_break(wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\v'; }
+// What a paste may bring around its text: blanks, no-break spaces, tabs, line breaks, form feeds.
+bool is_space(wchar_t c) { return is_blank(c) || is_line_break(c) || c == L'\t' || c == L'\f'; }
+
 // Pastes the clipboard by the guard's rules (text.h).
 void paste(HWND h) {
-  std::wstring t = clipboard_unicode(h);
-  for (wchar_t ch : t) {
-    if (!in_code_page(ch)) {
+  const bool lines = several_lines(h);
+  const std::wstring t = lines ? pasted_lines(clipboard_unicode(h)) : pasted_line(clipboard_unicode(h));
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (lines && t[i] == L'\r' && i + 1 < t.size() && t[i + 1] == L'\n') {  // a line break, as Enter types it
+      ++i;
+      continue;
+    }
+    if (is_control(t[i]) || !in_code_page(t[i])) {
       beep();
       return;
     }
   }
-  if (!several_lines(h)) {
-    const wchar_t* around = L" \t\r\n";
-    const std::size_t first = t.find_first_not_of(around);
-    t = first == std::wstring::npos ? std::wstring() : t.substr(first, t.find_last_not_of(around) - first + 1);
-    if (t.find_first_of(L"\r\n") != std::wstring::npos) {
-      beep();
-      return;
-    }
-  }
-  if (t.empty()) return;
+  if (t.empty()) return;  // nothing but blanks: nothing to paste
   if (t.size() > room_left(h)) {
     beep();
     return;
@@ -100,17 +101,44 @@ LRESULT CALLBACK typed_text_guard(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_P
 
 }  // namespace
 
+bool is_control(wchar_t ch) { return ch < 0x20 || ch == 0x7F; }
+
+std::wstring pasted_line(std::wstring_view clip) {
+  std::size_t first = 0, last = clip.size();
+  while (first < last && is_space(clip[first])) ++first;
+  while (last > first && is_space(clip[last - 1])) --last;
+  std::wstring t(clip.substr(first, last - first));
+  for (wchar_t& c : t)
+    if (is_blank(c)) c = L' ';
+  return t;
+}
+
+std::wstring pasted_lines(std::wstring_view clip) {
+  std::wstring t;
+  t.reserve(clip.size());
+  for (std::size_t i = 0; i < clip.size(); ++i) {
+    const wchar_t c = clip[i];
+    if (is_line_break(c)) {
+      if (c == L'\r' && i + 1 < clip.size() && clip[i + 1] == L'\n') ++i;
+      t += L"\r\n";
+    } else {
+      t += is_blank(c) ? L' ' : c;
+    }
+  }
+  // The blanks and line breaks at the end, dropped when a line break is among them: a line copied
+  // from a document ends with one, and the purpose would keep an empty line.
+  std::size_t end = t.size();
+  bool broken = false;
+  while (end > 0 && is_space(t[end - 1])) broken = t[--end] == L'\n' || broken;
+  if (broken) t.resize(end);
+  return t;
+}
+
 bool in_code_page(wchar_t ch) {
   const char16_t u = static_cast<char16_t>(ch);
   const std::string b = rt::from_utf16(std::u16string_view(&u, 1));
   const std::u16string back = rt::to_utf16(b);
   return back.size() == 1 && back[0] == u;
-}
-
-bool clipboard_in_code_page(void* owner) {
-  for (wchar_t ch : clipboard_wide(static_cast<HWND>(owner)))
-    if (!in_code_page(ch)) return false;
-  return true;
 }
 
 std::wstring clipboard_unicode(void* owner) { return clipboard_wide(static_cast<HWND>(owner)); }

@@ -1183,10 +1183,16 @@ TEST_F(DialogTest, CharacterMaskBoxesTakeOnlyWhatTheirMaskAllowsAndKeepItsLength
 
 TEST_F(DialogTest, PastedTextGoesThroughTheMaskAsIfTyped) {
   with_control<kit::MaskEdit>(kit::MaskEditSpec{.name = "txt", .mask = "!!.99.9999"}, [](kit::MaskEdit& box) {
-    harness::set_clipboard(box.hwnd(), rt::to_wide("кв03x2026"));
+    harness::Beeps beeps;
+    harness::set_clipboard(box.hwnd(), rt::to_wide("кв03x2026"));  // the mask takes no "x": refused whole
     SendMessageW(box.hwnd(), EM_SETSEL, 0, 0);
     SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
+    EXPECT_EQ(box.text(), "  .  .    ");
+    EXPECT_EQ(beeps.count(), 1);
+    harness::set_clipboard(box.hwnd(), rt::to_wide("кв032026"));  // the points stepped over, as typed
+    SendMessageW(box.hwnd(), WM_PASTE, 0, 0);
     EXPECT_EQ(box.text(), "КВ.03.2026");
+    EXPECT_EQ(beeps.count(), 1);
     // Shift+Insert and Shift+Delete go through the mask as well (the edit control alone would
     // paste and cut past it).
     BYTE state[256];

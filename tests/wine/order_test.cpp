@@ -1777,77 +1777,148 @@ TEST_F(OrderTest, ANumberOfTabsIsNoNumberBecauseItWouldBeStoredEmpty) {
 // what it cannot hold whole, with the beep; the sum box keeps its point; a sum pasted as a bank
 // statement writes it is read as its number.
 
-TEST_F(OrderTest, ABoxAtItsFieldsWidthRefusesWhatItCannotHoldWholeWithTheBeep) {
+namespace {
+
+// What is typed or pasted into one box of a new order, what the box then holds and the beeps.
+struct BoxCase {
+  const char* box;
+  const char* how;  // "type"; "paste": Ctrl+V; "S-Ins": Shift+Insert
+  bool over_all;    // over the whole text selected; else at the end of the text
+  std::wstring text;
+  std::wstring holds;
+  int beeps;
+};
+
+}  // namespace
+
+class BoxCaseTest : public OrderTest {
+ protected:
+  // Types or pastes each case into a new order in turn, checks the box and the beeps after each,
+  // saves the order and checks the fields stored, also for the independent reader.
+  void run_cases(const std::vector<BoxCase>& cases, const std::vector<std::pair<std::string, std::string>>& stored) {
+    harness::Beeps beeps;
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    when_active("WinPlt", [&](kit::Window& w) {
+      std::vector<std::vector<kit::script::WindowStep>> parts;
+      for (const BoxCase& c : cases) {
+        auto before = std::make_shared<int>(0);
+        parts.push_back({[c, before, &beeps](kit::Window& w) {
+          *before = beeps.count();
+          auto& box = w.control(c.box);
+          if (c.over_all) {
+            box.focus_and_select();
+          } else {
+            box.set_focus();
+            const int end = GetWindowTextLengthW(box.hwnd());
+            SendMessageW(box.hwnd(), EM_SETSEL, static_cast<WPARAM>(end), end);
+          }
+          if (std::string(c.how) != "type") harness::set_clipboard(box.hwnd(), c.text);
+        }});
+        const std::string how = c.how;
+        parts.push_back(how == "type" ? std::vector<kit::script::WindowStep>{harness::typing(c.text)}
+                        : how == "paste" ? keys("{Paste}")
+                                         : keys("{S-Ins}"));
+        parts.push_back({[c, before, &beeps](kit::Window& w) {
+          SCOPED_TRACE(std::string(c.box) + " " + c.how + " " + harness::utf8(rt::from_wide(c.text)));
+          EXPECT_EQ(harness::utf8(w.control(c.box).text()), harness::utf8(rt::from_wide(c.holds)));
+          EXPECT_EQ(beeps.count() - *before, c.beeps);
+        }});
+      }
+      parts.push_back({[name](kit::Window& w) {
+        harness::screenshot(w.hwnd(), "order-" + name);
+        pick(w, "PAYER", 1);
+        pick(w, "RECIP", 2);
+        w.control("txtSPor").set_value(Decimal::kopecks(100));
+        press(w.control("cmdSave"));
+      }});
+      kit::script::sequence(w, harness::steps(std::move(parts)));
+    });
+    run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
+    Record r = read_record(regpay(), 7);
+    for (const auto& [field, value] : stored) EXPECT_EQ(rt::rtrim(r[field]), value) << field;
+    keep_table(regpay(), name);
+    write_expectations(name, 7, stored);
+  }
+};
+
+TEST_F(BoxCaseTest, ABoxAtItsFieldsWidthRefusesWhatItCannotHoldWholeWithTheBeep) {
   // The number holds 10 characters (N_POR), the code 25 (KOD_), the purpose 210 (NAZNACH_).
-  const std::wstring purpose = L"Оплата по счету № 5\r\nВ том числе НДС 20% - 8026-75\r\n";
+  const std::wstring purpose = L"Оплата по счету № 5\r\nВ том числе НДС 20% - 8026-75";
   const std::size_t room = 210 - purpose.size();
   const std::wstring tail = L"\r\n" + std::wstring(room - 2, L'я');
-  struct Case {
-    const char* box;
-    const char* how;  // "type"; "paste": Ctrl+V; "S-Ins": Shift+Insert
-    bool over_all;    // over the whole text selected; else at the end of the text
-    std::wstring text;
-    std::wstring holds;
-    int beeps;
-  };
-  const std::vector<Case> cases = {
-      {"txtNPor", "type", true, L"2026-12-0001", L"2026-12-00", 2},
-      {"txtNPor", "paste", true, L" 2026-12-01\r\n", L"2026-12-01", 0},  // the blanks around dropped
-      {"txtNPor", "paste", true, L"2026-12-0002", L"2026-12-01", 1},     // too long: refused whole
-      {"txtNPor", "S-Ins", true, L"\t2026-12-0002 ", L"2026-12-01", 1},
-      {"txtNPor", "paste", true, L"12\r\n34", L"2026-12-01", 1},  // a line break inside: no line for it
-      {"txtNPor", "paste", false, L"7", L"2026-12-01", 1},        // no room left
-      {"txtNPor", "type", false, L"7", L"2026-12-01", 1},
-      {"txtNPor", "S-Ins", true, L" 12-7 ", L"12-7", 0},
-      {"txtKod", "paste", false, L"  КОД 1\t2 \r\n", L"КОД 1\t2", 0},  // a tab inside stays
-      {"editCom", "paste", false, purpose, purpose, 0},                 // the line breaks kept
-      {"editCom", "paste", false, tail + L"я", purpose, 1},              // one character too many
-      {"editCom", "S-Ins", false, tail, purpose + tail, 0},              // exactly what it holds
-      {"editCom", "type", false, L"ю\r", purpose + tail, 2},
-  };
-  harness::Beeps beeps;
-  when_active("WinPlt", [&](kit::Window& w) {
-    std::vector<std::vector<kit::script::WindowStep>> parts;
-    for (const Case& c : cases) {
-      auto before = std::make_shared<int>(0);
-      parts.push_back({[c, before, &beeps](kit::Window& w) {
-        *before = beeps.count();
-        auto& box = w.control(c.box);
-        if (c.over_all) {
-          box.focus_and_select();
-        } else {
-          box.set_focus();
-          const int end = GetWindowTextLengthW(box.hwnd());
-          SendMessageW(box.hwnd(), EM_SETSEL, static_cast<WPARAM>(end), end);
-        }
-        if (std::string(c.how) != "type") harness::set_clipboard(box.hwnd(), c.text);
-      }});
-      const std::string how = c.how;
-      parts.push_back(how == "type" ? std::vector<kit::script::WindowStep>{harness::typing(c.text)}
-                      : how == "paste" ? keys("{Paste}")
-                                       : keys("{S-Ins}"));
-      parts.push_back({[c, before, &beeps](kit::Window& w) {
-        SCOPED_TRACE(std::string(c.box) + " " + c.how + " " + harness::utf8(rt::from_wide(c.text)));
-        EXPECT_EQ(harness::utf8(w.control(c.box).text()), harness::utf8(rt::from_wide(c.holds)));
-        EXPECT_EQ(beeps.count() - *before, c.beeps);
-      }});
-    }
-    parts.push_back({[](kit::Window& w) {
-      harness::screenshot(w.hwnd(), "order-boxes-at-their-width");
-      pick(w, "PAYER", 1);
-      pick(w, "RECIP", 2);
-      w.control("txtSPor").set_value(Decimal::kopecks(100));
-      press(w.control("cmdSave"));
-    }});
-    kit::script::sequence(w, harness::steps(std::move(parts)));
-  });
-  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men21"); }, [](kit::Window&) {}});
-  Record r = read_record(regpay(), 7);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"N_POR", "12-7"}, {"KOD_", "КОД 1\t2"}, {"NAZNACH_", rt::from_wide(purpose + tail)}};
-  for (const auto& [field, value] : expected) EXPECT_EQ(rt::rtrim(r[field]), value) << field;
-  keep_table(regpay(), "boxes-at-their-width");
-  write_expectations("boxes-at-their-width", 7, expected);
+  run_cases(
+      {
+          {"txtNPor", "type", true, L"2026-12-0001", L"2026-12-00", 2},
+          {"txtNPor", "paste", true, L" 2026-12-01\r\n", L"2026-12-01", 0},  // the blanks around dropped
+          {"txtNPor", "paste", true, L"2026-12-0002", L"2026-12-01", 1},     // too long: refused whole
+          {"txtNPor", "S-Ins", true, L"\t2026-12-0002 ", L"2026-12-01", 1},
+          {"txtNPor", "paste", true, L"12\r\n34", L"2026-12-01", 1},  // a line break inside: no line for it
+          {"txtNPor", "paste", false, L"7", L"2026-12-01", 1},        // no room left
+          {"txtNPor", "type", false, L"7", L"2026-12-01", 1},
+          {"txtNPor", "S-Ins", true, L" 12-7 ", L"12-7", 0},
+          {"txtKod", "paste", false, L"  КОД 1 2 \r\n", L"КОД 1 2", 0},
+          {"editCom", "paste", false, purpose + L"\r\n", purpose, 0},  // the line breaks inside kept
+          {"editCom", "paste", false, tail + L"я", purpose, 1},         // one character too many
+          {"editCom", "S-Ins", false, tail, purpose + tail, 0},         // exactly what it holds
+          {"editCom", "type", false, L"ю\r", purpose + tail, 2},
+      },
+      {{"N_POR", "12-7"}, {"KOD_", "КОД 1 2"}, {"NAZNACH_", rt::from_wide(purpose + tail)}});
+}
+
+// A paste is taken whole as the box shows it, or refused whole with the beep: a control
+// character the box would not show is refused, a no-break space is a blank, a mask box takes a
+// paste only when every character fits its positions and never cuts one.
+TEST_F(BoxCaseTest, APasteIsTakenWholeAsTheBoxShowsItOrRefusedWhole) {
+  // The purpose after the pastes into it, and what is left to fill its 210 characters.
+  const std::wstring lines = L"Оплата\r\nСтрока 1\r\nСтрока 2\r\nСтрока 3\r\nСтрока 4 по счету";
+  const std::wstring last = std::wstring(210 - lines.size() - 1, L'ж') + L"я";
+  run_cases(
+      {
+          {"txtNPor", "type", true, L"17", L"17", 0},
+          {"txtNPor", "paste", true, L"A\tB", L"17", 1},  // a tab the box would show as nothing
+          {"txtNPor", "paste", true, L"A\vB", L"17", 1},  // a word processor's line break
+          {"txtNPor", "S-Ins", true, L"A\fB", L"17", 1},
+          {"txtNPor", "paste", true, L"A\x01" L"B", L"17", 1},
+          {"txtNPor", "paste", true, L"A\x7F" L"B", L"17", 1},
+          {"txtNPor", "paste", true, L"\u00A012312", L"12312", 0},  // no-break spaces around: dropped
+          {"txtNPor", "paste", true, L"\u202F1234567890\u00A0\r\n", L"1234567890", 0},  // exactly full
+          {"txtNDOK", "paste", true, L"12\u00A0345\u202F6", L"12 345 6", 0},  // inside: plain blanks
+          {"txtKod", "paste", true, L"  КОД 1\t2 \r\n", L"", 1},
+          {"editCom", "paste", false, L"Оплата\r\n\r\n", L"Оплата", 0},  // the empty lines at the end go
+          {"editCom", "paste", false, L"\r\nСтрока 1\vСтрока 2\rСтрока 3\nСтрока 4 \r\n ",
+           L"Оплата\r\nСтрока 1\r\nСтрока 2\r\nСтрока 3\r\nСтрока 4", 0},  // each break a CR LF
+          {"editCom", "paste", false, L" по\tсчету", lines.substr(0, lines.size() - 9), 1},
+          {"editCom", "paste", false, L"\x01", lines.substr(0, lines.size() - 9), 1},
+          {"editCom", "paste", false, L" по\u00A0счету", lines, 0},
+          {"editCom", "paste", false, last + L"\r\n", lines + last, 0},  // its break dropped, it fits
+          // Mask boxes: taken whole from the selection on, or refused whole, the box as it was.
+          {"txtOKTMO", "paste", true, L"45 382 000", L"45382000   ", 0},  // a code of digits in groups
+          {"txtOKTMO", "paste", true, L"453820001234", L"45382000   ", 1},  // twelve digits: not cut
+          {"txtOKTMO", "paste", true, L"ОКТМО 45382000", L"45382000   ", 1},
+          {"txtOKTMO", "paste", true, L"45\t382", L"45382000   ", 1},
+          {"txtOKTMO", "paste", true, L"\u00A045382000123\r\n", L"45382000123", 0},
+          {"txtK", "paste", true, L"01", L"01", 0},
+          {"txtK", "paste", true, L"ab", L"01", 1},   // not emptied
+          {"txtK", "paste", true, L"012", L"01", 1},  // not cut to "01"
+          {"txtK", "paste", true, L" 0\u00A02 ", L"02", 0},
+          {"txtK", "paste", true, L" \r\n", L"02", 0},  // a paste of nothing erases nothing
+          {"txtNPER", "paste", true, L"мс.11.2026", L"МС.11.2026", 0},  // as if typed
+          {"txtNPER", "paste", true, L"КВ.01.20261", L"МС.11.2026", 1},
+          {"txtNPER", "paste", true, L"0", L"0 .  .    ", 0},
+          {"txtNPER", "paste", true, L"КВ 01 2026", L"0 .  .    ", 1},
+          {"txtNPER", "paste", true, L"КВ.01.2026", L"КВ.01.2026", 0},
+          {"txtSrPl", "paste", true, L"1.2.2026", L"  .  .    ", 1},  // not "12.20.26"
+          {"txtSrPl", "paste", true, L"01.02.2026\r\n", L"01.02.2026", 0},
+          {"txtSrPl", "paste", true, L"15032026", L"15.03.2026", 0},
+      },
+      {{"N_POR", "1234567890"},
+       {"N_DOK", "12 345 6"},
+       {"KOD_", ""},
+       {"NAZNACH_", rt::from_wide(lines + last)},
+       {"OKTMO_", "45382000123"},
+       {"ST_N", "02"},
+       {"N_PER", "КВ.01.2026"},
+       {"SR_PL", "15.03.2026"}});
 }
 
 namespace {
@@ -1941,7 +2012,83 @@ TEST_F(SumEditTest, ASelectionOverThePointLosesItsDigitsAndKeepsThePointAndCutPa
       {"5{Undo}", L"", "48160.50", 0, "48160.50"},
       {"{Undo}", L"", "48160.50", 0, "48160.50"},  // nothing to undo
       {"{S-Ins}", L"12 34", "48160.50", 1, "48160.50"},  // no number: refused whole
+      // The point alone selected: nothing to remove, and a cut copies nothing either.
+      {"{End}{Left}{Left}{S-Left}{Del}", L"", "48160.50", 1, "48160.50"},
+      {"{End}{Left}{Left}{S-Left}{BS}", L"", "48160.50", 1, "48160.50"},
+      {"{End}{Left}{Left}{S-Left}{S-Del}", L"7", "48160.50", 1, "48160.50", "7"},
   });
+}
+
+namespace {
+// What the context menu showed of its first item, "Отменить", and whether to choose it.
+struct MenuLook {
+  bool choose = false;
+  bool seen = false;
+  bool undo_enabled = false;
+};
+MenuLook g_menu;
+// Runs inside the menu's own loop: reads the menu, then chooses its first item or closes it.
+void CALLBACK look_at_menu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND m = FindWindowW(L"#32768", nullptr);
+  if (!m) return;
+  auto menu = reinterpret_cast<HMENU>(SendMessageW(m, MN_GETHMENU, 0, 0));
+  wchar_t caption[64] = {};
+  GetMenuStringW(menu, 0, caption, 64, MF_BYPOSITION);
+  std::wstring c = caption;
+  std::erase(c, L'&');
+  EXPECT_EQ(rt::from_wide(c), "Отменить");
+  g_menu.seen = true;
+  g_menu.undo_enabled = !(GetMenuState(menu, 0, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
+  if (g_menu.choose) {
+    PostMessageW(m, WM_KEYDOWN, VK_DOWN, 1);  // the first item
+    PostMessageW(m, WM_KEYDOWN, VK_RETURN, 1);
+  } else {
+    PostMessageW(m, WM_KEYDOWN, VK_ESCAPE, 1);
+  }
+}
+// A right click into the box that has the focus opens its context menu; the step returns when
+// the menu has closed and what was chosen in it is done. Whether it offered undo goes to `offered`.
+std::vector<kit::script::WindowStep> context_menu(bool& offered, bool choose) {
+  return {[&offered, choose](kit::Window&) {
+    HWND box = GetFocus();
+    SetCursorPos(0, 0);  // away from where the menu opens: no item is highlighted under it
+    g_menu = MenuLook{.choose = choose};
+    SetTimer(nullptr, 0, 0, look_at_menu);
+    SendMessageW(box, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 12));
+    SendMessageW(box, WM_RBUTTONUP, 0, MAKELPARAM(8, 12));
+    EXPECT_TRUE(g_menu.seen) << "no context menu";
+    offered = g_menu.undo_enabled;
+  }};
+}
+}  // namespace
+
+TEST_F(OrderTest, TheSumBoxsContextMenuOffersUndoWhenThereIsSomethingToUndo) {
+  bool b0 = true, b1 = false, b2 = false, b3 = false;
+  when_active("WinPlt", [&](kit::Window& w) {
+    const std::string sum = w.control("txtSPor").text();
+    ASSERT_NE(sum, "5");
+    auto shows = [](std::string expect) {
+      return std::vector<kit::script::WindowStep>{
+          [expect](kit::Window& w) { EXPECT_EQ(w.control("txtSPor").text(), expect); }};
+    };
+    kit::script::sequence(
+        w, harness::steps({{[](kit::Window& w) { harness::click(w.control("txtSPor").hwnd(), 8, 12); }},
+                           context_menu(b0, false),  // nothing changed yet: nothing to undo
+                           keys("5"), shows("5"),
+                           context_menu(b1, true), shows(sum),  // undone from the menu
+                           context_menu(b2, true), shows("5"),  // and the undo taken back
+                           {[](kit::Window&) {  // Alt+Backspace undoes too
+                             PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_BACK, 1 | (1 << 29));
+                           }},
+                           shows(sum), context_menu(b3, false),
+                           {[](kit::Window& w) { press(w.control("cmdClose")); }}}));
+  });
+  run_main({[](kit::Window& w) { kit::script::choose_menu(w, "Men22"); }, [](kit::Window&) {}});
+  EXPECT_FALSE(b0);
+  EXPECT_TRUE(b1);
+  EXPECT_TRUE(b2);
+  EXPECT_TRUE(b3);
 }
 
 TEST_F(SumEditTest, ASumPastedAsAStatementOrASpreadsheetWritesItIsReadAsItsNumber) {

@@ -1394,6 +1394,9 @@ TEST_F(BooksTest, EditorBoxesAtTheirFieldsWidthRefuseWhatTheyCannotHoldWholeAndA
   const std::wstring bank = L"ПАО Сбербанк";
   const std::wstring bank_full = bank + std::wstring(100 - bank.size(), L'Б');
   const std::vector<Case> org_cases = {
+      // A tab the box would not show: refused whole, the short name as it was.
+      {"Control_01", "{C-A}{Paste}", L"АО\tСеверный завод", L"АО Северный завод", 1},
+      {"Control_05", "{C-A}{Paste}", L"45382000\u00A0", L"45382000", 0},  // a no-break space: dropped
       {"Control_06", "{C-A}{Paste}", L" 40702810170539972255", L"40702810170539972255", 0},
       {"Control_06", "{End}1", L"", L"40702810170539972255", 1},
       {"Control_06", "{C-A}{Paste}", L"407028101705399722551", L"40702810170539972255", 1},
@@ -1452,21 +1455,26 @@ TEST_F(BooksTest, EditorBoxesAtTheirFieldsWidthRefuseWhatTheyCannotHoldWholeAndA
     SHNBROWSE();
   });
 
-  std::string account, bank_name, text;
+  std::string account, bank_name, text, short_name, oktmo;
   {
     dbf::Workspace ws;
     dbf::Table& p = ws.open(PATHDATA + "payer", "P", dbf::Access::ReadOnly);
     p.go_to(2);
     account = p.get_text("SCH_ORG");
+    short_name = p.get_text("NAME_S");
+    oktmo = p.get_text("OKTMO_");
     bank_name = rt::rtrim(p.get_text("BANK_"));
     dbf::Table& t = ws.open(PATHDATA + "shn", "S", dbf::Access::ReadOnly);
     t.go_to(added);
     text = rt::rtrim(t.get_text("NZN_1"));
   }
   EXPECT_EQ(account, "40702810170539972255") << "all twenty digits";
+  EXPECT_EQ(rt::rtrim(short_name), "АО Северный завод");
+  EXPECT_EQ(oktmo, "45382000   ");
   EXPECT_EQ(harness::utf8(bank_name), harness::utf8(rt::from_wide(bank_full)));
   EXPECT_EQ(harness::utf8(text), harness::utf8(rt::from_wide(purpose + rest)));
   leave_record(PATHDATA + "payer.dbf", "account-pasted", 2,
-               {{"SCH_ORG", "40702810170539972255"}, {"BANK_", rt::from_wide(bank_full)}});
+               {{"NAME_S", "АО Северный завод"}, {"OKTMO_", "45382000"}, {"SCH_ORG", "40702810170539972255"},
+                {"BANK_", rt::from_wide(bank_full)}});
   leave_record(PATHDATA + "shn.dbf", "template-pasted", added, {{"NZN_1", rt::from_wide(purpose + rest)}});
 }
