@@ -1,6 +1,6 @@
 // Writes a fresh set of the program's six tables: the sample data of the run command and the
-// fixture of the tests. The same call always writes the same files (apart from the header's date
-// of last update).
+// fixture of the tests, in the layout of tools/sample_layout.h. The same call always writes the
+// same files (apart from the header's date of last update).
 #pragma once
 #include <string>
 
