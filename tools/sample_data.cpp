@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "dbf/dbf.h"
@@ -207,6 +208,8 @@ bool inn10_valid(const std::string& inn) {
 }
 
 void write_data(const std::string& folder, const Options& options) {
+  // Each organisation takes its bank from the directory.
+  if (options.banks < 1) throw std::invalid_argument("the bank directory needs at least one bank");
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir.push_back('/');
   dbf::Workspace ws;

@@ -12,6 +12,7 @@ struct Options {
 };
 
 // `folder` must exist; it ends with or without a separator. Existing tables there are replaced.
+// Fewer than one bank is refused (std::invalid_argument) before anything is written.
 void write_data(const std::string& folder, const Options& options = {});
 
 // Control digit helpers, exposed for the tests of the generator itself.
