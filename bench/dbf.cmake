@@ -2,7 +2,7 @@
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(dbf_bench ${CMAKE_CURRENT_LIST_DIR}/dbf_bench.cpp)
-  target_link_libraries(dbf_bench PRIVATE dbf rt benchmark::benchmark)
+  target_link_libraries(dbf_bench PRIVATE sampledata dbf rt benchmark::benchmark)
 endif()
 
 # The same pass with shapelib's reader, for the comparison in run_bench.sh (libshp-dev).

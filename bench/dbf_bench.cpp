@@ -22,25 +22,12 @@
 #include "dbf/dbf.h"
 #include "rt/os.h"
 #include "rt/text.h"
+#include "tools/sample_layout.h"
 
 namespace {
 
-using dbf::FieldType;
-
-const std::vector<dbf::FieldSpec> kRegpay = {
-    {"ID_PAYER", FieldType::Character, 6}, {"ID_RECIP", FieldType::Character, 6},
-    {"PAYER_", FieldType::Character, 40},  {"RECIP_", FieldType::Character, 40},
-    {"N_POR", FieldType::Character, 10},   {"D_POR", FieldType::Date, 8},
-    {"V_POR", FieldType::Character, 10},   {"S_POR", FieldType::Numeric, 15, 2},
-    {"ST_N", FieldType::Character, 2},     {"VID_OP", FieldType::Character, 2},
-    {"NAZ_PL", FieldType::Character, 2},   {"KOD_", FieldType::Character, 25},
-    {"SR_PL", FieldType::Date, 8},         {"OCH_PL", FieldType::Character, 1},
-    {"REZ_POL", FieldType::Character, 10}, {"KBK_", FieldType::Character, 20},
-    {"OKTMO_", FieldType::Character, 11},  {"OSN_PL", FieldType::Character, 2},
-    {"N_PER", FieldType::Character, 10},   {"N_DOK", FieldType::Character, 15},
-    {"D_DOK", FieldType::Character, 10},   {"T_PL", FieldType::Character, 2},
-    {"NAZNACH_", FieldType::Character, 210},
-};
+// The sample data's order table.
+const std::vector<dbf::FieldSpec> kRegpay = sample::layout::orders();
 
 std::string data_folder() {
   const char* d = std::getenv("KORVELL_BENCH_DATA");

@@ -16,6 +16,7 @@
 #include "documents/template.h"
 #include "rt/decimal.h"
 #include "rt/sysbox.h"
+#include "tools/sample_layout.h"
 
 namespace {
 
@@ -166,22 +167,9 @@ struct Tables {
   Tables() {
     dir = std::filesystem::temp_directory_path() / ("documents_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    using dbf::FieldSpec;
-    using dbf::FieldType;
-    auto c = [](const char* name, int width) { return FieldSpec{name, FieldType::Character, width}; };
-    dbf::create_table((dir / "regpay").string(),
-                      {c("ID_PAYER", 6), c("ID_RECIP", 6), c("N_POR", 10),
-                       {"D_POR", FieldType::Date, 8}, c("V_POR", 10),
-                       {"S_POR", FieldType::Numeric, 15, 2}, c("ST_N", 2), c("VID_OP", 2),
-                       c("NAZ_PL", 2), c("KOD_", 25), {"SR_PL", FieldType::Date, 8}, c("OCH_PL", 2),
-                       c("KBK_", 20), c("OKTMO_", 11), c("OSN_PL", 2), c("N_PER", 10),
-                       c("N_DOK", 15), c("D_DOK", 10), c("T_PL", 2), c("NAZNACH_", 210)});
-    const std::vector<FieldSpec> org = {c("ID_ORG", 6),   c("NAME_S", 30),  c("NAME_F", 160),
-                                        c("INN_", 12),    c("KPP_", 9),     c("OKTMO_", 11),
-                                        c("SCH_ORG", 20), c("BANK_", 100),  c("BIK_BANK", 9),
-                                        c("SCH_BANK", 20)};
-    dbf::create_table((dir / "payer").string(), org);
-    dbf::create_table((dir / "recip").string(), org);
+    dbf::create_table((dir / "regpay").string(), sample::layout::orders());
+    dbf::create_table((dir / "payer").string(), sample::layout::parties());
+    dbf::create_table((dir / "recip").string(), sample::layout::parties());
     auto& ws = dbf::workspace();
     auto& plt = ws.open((dir / "regpay").string(), "PLT", dbf::Access::ReadWrite);
     plt.append(plt.blank_record()

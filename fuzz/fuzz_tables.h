@@ -1,9 +1,10 @@
 // The order, payer and recipient tables the template fuzz targets read: written once, in memory
-// (fuzz/os_memory.cpp), and opened in the program's workspace under PLT, PAYER and RECIP, each on a
-// record whose texts hold the characters templates treat specially.
+// (fuzz/os_memory.cpp), in the sample data's layout, and opened in the program's workspace under
+// PLT, PAYER and RECIP, each on a record whose texts hold the characters templates treat specially.
 #pragma once
 #include "dbf/dbf.h"
 #include "rt/sysbox.h"
+#include "tools/sample_layout.h"
 
 namespace fuzz {
 
@@ -11,24 +12,9 @@ inline void open_tables() {
   static bool done = false;
   if (done) return;
   done = true;
-  using dbf::FieldType;
-  dbf::create_table("/mem/tmp/regpay", {{"N_POR", FieldType::Character, 6},  {"D_POR", FieldType::Date, 8},
-                                        {"V_POR", FieldType::Character, 12}, {"ST_N", FieldType::Character, 2},
-                                        {"S_POR", FieldType::Numeric, 15, 2},  {"VID_OP", FieldType::Character, 2},
-                                        {"NAZ_PL", FieldType::Character, 2}, {"KOD_", FieldType::Character, 25},
-                                        {"SR_PL", FieldType::Date, 8},       {"OCH_PL", FieldType::Character, 1},
-                                        {"KBK_", FieldType::Character, 20},  {"OKTMO_", FieldType::Character, 11},
-                                        {"OSN_PL", FieldType::Character, 2}, {"N_PER", FieldType::Character, 10},
-                                        {"N_DOK", FieldType::Character, 15}, {"D_DOK", FieldType::Character, 10},
-                                        {"T_PL", FieldType::Character, 2},   {"NAZNACH_", FieldType::Character, 210}});
-  const std::vector<dbf::FieldSpec> org = {
-      {"ID_ORG", FieldType::Character, 6},   {"NAME_S", FieldType::Character, 40},
-      {"NAME_F", FieldType::Character, 160}, {"INN_", FieldType::Character, 12},
-      {"KPP_", FieldType::Character, 9},     {"OKTMO_", FieldType::Character, 11},
-      {"SCH_ORG", FieldType::Character, 20}, {"BANK_", FieldType::Character, 100},
-      {"BIK_BANK", FieldType::Character, 9}, {"SCH_BANK", FieldType::Character, 20}};
-  dbf::create_table("/mem/tmp/payer", org);
-  dbf::create_table("/mem/tmp/recip", org);
+  dbf::create_table("/mem/tmp/regpay", sample::layout::orders());
+  dbf::create_table("/mem/tmp/payer", sample::layout::parties());
+  dbf::create_table("/mem/tmp/recip", sample::layout::parties());
   dbf::Workspace& ws = dbf::workspace();
   dbf::Table& plt = ws.open("/mem/tmp/regpay", "PLT", dbf::Access::ReadWrite);
   plt.append(plt.blank_record()

@@ -17,18 +17,19 @@ out=$(cd "$out" && pwd)
 
 # The program's texts are Windows-1251 (the other builds say so with -fexec-charset=CP1251, which
 # clang does not take): the sources are compiled from a copy recoded to Windows-1251, so that their
-# literals hold the same bytes as in the program.
+# literals hold the same bytes as in the program. The tables are made in the sample data's layout
+# (tools/sample_layout.h, included from the copy's root).
 src="$out/src-cp1251"
 rm -rf "$src"
 mkdir -p "$src"
-(cd "$root" && find src fuzz -name '*.cpp' -o -name '*.h') | while read -r f; do
+(cd "$root" && find src fuzz tools -name '*.cpp' -o -name '*.h') | while read -r f; do
   mkdir -p "$src/$(dirname "$f")"
   iconv -c -f UTF-8 -t CP1251 "$root/$f" > "$src/$f"
 done
 # As in the other builds, a warning stops the build.
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined -Wall -Wextra -Werror -Wno-invalid-source-encoding
-       -I"$src/src" -I"$src/fuzz")
+       -I"$src/src" -I"$src/fuzz" -I"$src")
 rt=()
 for f in "$src"/src/rt/*.cpp; do
   case "$f" in */os_posix.cpp|*/os_win32.cpp|*/sysbox_win32.cpp) ;; *) rt+=("$f") ;; esac

@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "dbf/dbf.h"
 #include "rt/date.h"
 #include "rt/decimal.h"
+#include "tools/sample_layout.h"
 
 namespace sample {
 
 namespace {
-
-using dbf::FieldType;
 
 // A small deterministic generator: the same numbers on every platform and compiler.
 struct Rng {
@@ -156,17 +156,9 @@ const Org kRecipients[] = {
     {"АО Транслогистик", "Акционерное общество \"Транслогистик\"", 5},
 };
 
-std::vector<dbf::FieldSpec> org_fields() {
-  return {{"ID_ORG", FieldType::Character, 6},     {"NAME_S", FieldType::Character, 40},
-          {"NAME_F", FieldType::Character, 160},   {"INN_", FieldType::Character, 12},
-          {"KPP_", FieldType::Character, 9},       {"OKTMO_", FieldType::Character, 11},
-          {"SCH_ORG", FieldType::Character, 20},   {"BANK_", FieldType::Character, 100},
-          {"BIK_BANK", FieldType::Character, 9},   {"SCH_BANK", FieldType::Character, 20}};
-}
-
 void write_orgs(dbf::Workspace& ws, const std::string& path, const char* alias, const Org* orgs,
                 int n, const std::vector<Bank>& banks, Rng& r) {
-  dbf::create_table(path, org_fields(), dbf::kLanguageDriver1251);
+  dbf::create_table(path, layout::parties(), dbf::kLanguageDriver1251);
   dbf::Table& t = ws.open(path, alias, dbf::Access::ReadWrite);
   std::vector<dbf::Record> records;
   for (int i = 0; i < n; ++i) {
@@ -216,6 +208,8 @@ bool inn10_valid(const std::string& inn) {
 }
 
 void write_data(const std::string& folder, const Options& options) {
+  // Each organisation takes its bank from the directory.
+  if (options.banks < 1) throw std::invalid_argument("the bank directory needs at least one bank");
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir.push_back('/');
   dbf::Workspace ws;
@@ -223,11 +217,7 @@ void write_data(const std::string& folder, const Options& options) {
 
   // The bank directory.
   std::vector<Bank> banks = make_banks(options.banks);
-  dbf::create_table(dir + "banks", {{"GOR_", FieldType::Character, 40},
-                                     {"NAI_", FieldType::Character, 100},
-                                     {"SCH_", FieldType::Character, 20},
-                                     {"BIC_", FieldType::Character, 9}},
-                    dbf::kLanguageDriver1251);
+  dbf::create_table(dir + "banks", layout::banks(), dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "banks", "BANKS", dbf::Access::ReadWrite);
     std::vector<dbf::Record> records;
@@ -240,8 +230,7 @@ void write_data(const std::string& folder, const Options& options) {
   write_orgs(ws, dir + "recip", "RECIP", kRecipients, static_cast<int>(std::size(kRecipients)), banks, r);
 
   // Budget classification codes; record 1 stands for "no budget code".
-  dbf::create_table(dir + "kbk", {{"NAME_", FieldType::Character, 100}, {"KBK_", FieldType::Character, 20}},
-                    dbf::kLanguageDriver1251);
+  dbf::create_table(dir + "kbk", layout::budget_codes(), dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "kbk", "KBK", dbf::Access::ReadWrite);
     const char* rows[][2] = {
@@ -260,10 +249,7 @@ void write_data(const std::string& folder, const Options& options) {
   }
 
   // Payment-purpose templates; record 1 is the empty template.
-  dbf::create_table(dir + "shn", {{"NAME_", FieldType::Character, 50},
-                                   {"NZN_1", FieldType::Character, 210},
-                                   {"NDS_", FieldType::Numeric, 4, 1}},
-                    dbf::kLanguageDriver1251);
+  dbf::create_table(dir + "shn", layout::purposes(), dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "shn", "SHN", dbf::Access::ReadWrite);
     struct Row { const char* name; const char* text; std::int64_t nds_tenths; };
@@ -282,30 +268,7 @@ void write_data(const std::string& folder, const Options& options) {
   }
 
   // The order register.
-  dbf::create_table(dir + "regpay", {{"ID_PAYER", FieldType::Character, 6},
-                                      {"ID_RECIP", FieldType::Character, 6},
-                                      {"PAYER_", FieldType::Character, 40},
-                                      {"RECIP_", FieldType::Character, 40},
-                                      {"N_POR", FieldType::Character, 10},
-                                      {"D_POR", FieldType::Date, 8},
-                                      {"V_POR", FieldType::Character, 10},
-                                      {"S_POR", FieldType::Numeric, 15, 2},
-                                      {"ST_N", FieldType::Character, 2},
-                                      {"VID_OP", FieldType::Character, 2},
-                                      {"NAZ_PL", FieldType::Character, 2},
-                                      {"KOD_", FieldType::Character, 25},
-                                      {"SR_PL", FieldType::Date, 8},
-                                      {"OCH_PL", FieldType::Character, 2},
-                                      {"REZ_POL", FieldType::Character, 20},
-                                      {"KBK_", FieldType::Character, 20},
-                                      {"OKTMO_", FieldType::Character, 11},
-                                      {"OSN_PL", FieldType::Character, 3},
-                                      {"N_PER", FieldType::Character, 10},
-                                      {"N_DOK", FieldType::Character, 15},
-                                      {"D_DOK", FieldType::Character, 10},
-                                      {"T_PL", FieldType::Character, 2},
-                                      {"NAZNACH_", FieldType::Character, 210}},
-                    dbf::kLanguageDriver1251);
+  dbf::create_table(dir + "regpay", layout::orders(), dbf::kLanguageDriver1251);
   {
     dbf::Table& t = ws.open(dir + "regpay", "PLT", dbf::Access::ReadWrite);
     struct Row {

@@ -100,8 +100,8 @@ Opening opening(int nMode) {
       o.shown.*b.text = rt::rtrim(order.*b.text);
     else if (b.date)
       o.shown.*b.date = order.*b.date;
-    else if (b.kind == orders::BoxKind::Sum)
-      o.shown.sum = order.sum;
+    else if (b.number)
+      o.shown.*b.number = order.*b.number;
   }
   o.payer = ui::order_window::shown_party(store::Party::load(ws.get(store::kPayers)));
   o.recip = ui::order_window::shown_party(store::Party::load(ws.get(store::kRecipients)));
@@ -148,7 +148,7 @@ void add_box(kit::Window& w, const orders::OrderBox& b, const Opening& o, std::s
     case orders::BoxKind::Sum:
       w.add<kit::NumericBox>(kit::NumericBoxSpec{.name = b.name, .x = x, .y = y, .width = width,
                                                  .height = height, .mask = b.mask,
-                                                 .value = o.shown.sum,
+                                                 .value = o.shown.*b.number,
                                                  .font = kit::Font{"Arial", 12, true}});
       return;
     case orders::BoxKind::List: {

@@ -11,6 +11,7 @@
 #include "common/globals.h"
 #include "orders/pltwin.h"
 #include "rt/date.h"
+#include "rt/decimal.h"
 #include "store/tables.h"
 #include "ui/shared_windows.h"
 
@@ -44,10 +45,11 @@ struct OrderBox {
   const char* field;  // the order table's field it holds
   BoxKind kind;
   BoxCell cell;
-  // The order's value the box shows and saves: a text (texts, masks, lists, the purpose) or a
-  // date; the sum box holds `store::Order::sum`.
+  // The order's value the box shows and saves: a text (texts, masks, lists, the purpose), a date
+  // or the sum.
   std::string store::Order::*text = nullptr;
   rt::Date store::Order::*date = nullptr;
+  rt::Decimal store::Order::*number = nullptr;
   const char* mask = nullptr;  // a mask's or the sum's input mask
   bool large = false;          // in Arial 12 rather than the window's font
   bool trimmed = true;         // saved without blanks on either side
@@ -76,7 +78,8 @@ inline constexpr OrderBox kOrderBoxes[] = {
     {.name = "txtK", .field = store::plt::ST_N, .kind = BoxKind::Mask, .cell = {715, 30, 25, 25},
      .text = &store::Order::status, .mask = "99", .large = true},
     {.name = ui::order_window::kSum, .field = store::plt::S_POR, .kind = BoxKind::Sum,
-     .cell = {520, 65, 170, 25}, .mask = "99999999.99", .copied = false},
+     .cell = {520, 65, 170, 25}, .number = &store::Order::sum, .mask = "99999999.99",
+     .copied = false},
     {.name = "txtVidOp", .field = store::plt::VID_OP, .kind = BoxKind::Bare,
      .cell = {511, 307, 71, 23}, .text = &store::Order::vid_op},
     {.name = "txtNazPl", .field = store::plt::NAZ_PL, .kind = BoxKind::Bare,

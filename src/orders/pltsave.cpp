@@ -1,4 +1,8 @@
 // Saving the order of the window "WinPlt" and deleting the highlighted order.
+#include <string>
+#include <string_view>
+#include <variant>
+
 #include "dbf/dbf.h"
 #include "kit/combo.h"
 #include "kit/datebox.h"
@@ -33,6 +37,63 @@ bool party_present(const std::string& label, const char* alias) {
   return !t.eof() && !t.deleted();
 }
 
+// The fields of the order that come from its parties' current records rather than from a box:
+// the identifiers as stored, the short names trimmed.
+struct PartyLine {
+  std::string store::Order::*member;
+  const char* alias;  // the party's table
+  const char* field;  // the field of it
+  bool trimmed;
+};
+constexpr PartyLine kPartyLines[] = {
+    {&store::Order::id_payer, store::kPayers, store::org::ID_ORG, false},
+    {&store::Order::id_recip, store::kRecipients, store::org::ID_ORG, false},
+    {&store::Order::payer_name, store::kPayers, store::org::NAME_S, true},
+    {&store::Order::recip_name, store::kRecipients, store::org::NAME_S, true},
+};
+
+// A save makes a fresh order and stores every field of it over the record (store::kOrderFields):
+// a field that no box and no party line fills would be stored blank. So every row of the order's
+// fields is filled by exactly one box, which holds that very field, or one party line; and every
+// box and party line fills one of them, so that nothing read from the window goes unstored.
+using OrderField = store::FieldRow<store::Order>;
+constexpr bool fills(const orders::OrderBox& b, const OrderField& f) {
+  if (auto text = std::get_if<std::string store::Order::*>(&f.member)) return b.text == *text;
+  if (auto date = std::get_if<rt::Date store::Order::*>(&f.member)) return b.date == *date;
+  if (auto number = std::get_if<rt::Decimal store::Order::*>(&f.member)) return b.number == *number;
+  return false;
+}
+constexpr bool fills(const PartyLine& p, const OrderField& f) {
+  auto text = std::get_if<std::string store::Order::*>(&f.member);
+  return text && p.member == *text;
+}
+template <class Filler>
+consteval int rows_filled(const Filler& filler) {
+  int n = 0;
+  for (const OrderField& f : store::kOrderFields) n += fills(filler, f);
+  return n;
+}
+consteval bool every_field_filled_once() {
+  for (const OrderField& f : store::kOrderFields) {
+    int fillers = 0;
+    for (const orders::OrderBox& b : orders::kOrderBoxes)
+      if (fills(b, f)) {
+        if (std::string_view(b.field) != f.name) return false;
+        ++fillers;
+      }
+    for (const PartyLine& p : kPartyLines) fillers += fills(p, f);
+    if (fillers != 1) return false;
+  }
+  for (const orders::OrderBox& b : orders::kOrderBoxes)
+    if (rows_filled(b) != 1) return false;
+  for (const PartyLine& p : kPartyLines)
+    if (rows_filled(p) != 1) return false;
+  return true;
+}
+static_assert(every_field_filled_once(),
+              "a field of the order is filled by no box of the order window and no party line, by "
+              "two, or by a box of another field; or a box fills no field of the order");
+
 // The value of one box of the window into the order.
 void read_box(kit::Window& w, const orders::OrderBox& b, store::Order& o) {
   auto kept = [&b](const std::string& text) { return b.trimmed ? rt::trim_text(text) : text; };
@@ -42,7 +103,7 @@ void read_box(kit::Window& w, const orders::OrderBox& b, store::Order& o) {
     case orders::BoxKind::Mask: o.*b.text = kept(w.control(b.name).text()); return;
     case orders::BoxKind::Date: o.*b.date = w.get<kit::DatePicker>(b.name).date(); return;
     case orders::BoxKind::Term: o.*b.date = w.get<kit::DateBox>(b.name).date(); return;
-    case orders::BoxKind::Sum: o.sum = w.get<kit::NumericBox>(b.name).number(); return;
+    case orders::BoxKind::Sum: o.*b.number = w.get<kit::NumericBox>(b.name).number(); return;
     case orders::BoxKind::List:
       o.*b.text = kept(ui::list_item(b.items(), w.get<kit::Combo>(b.name).chosen()));
       return;
@@ -75,15 +136,13 @@ void PLTSAVE(int nMode) {
 
   auto& ws = dbf::workspace();
   dbf::Table& plt = ws.get(store::kOrders);
-  dbf::Table& payer = ws.get(store::kPayers);
-  dbf::Table& recip = ws.get(store::kRecipients);
 
   // Every value is read before anything is written.
   store::Order o;
-  o.id_payer = payer.get_text(store::org::ID_ORG);
-  o.id_recip = recip.get_text(store::org::ID_ORG);
-  o.payer_name = rt::trim_text(payer.get_text(store::org::NAME_S));
-  o.recip_name = rt::trim_text(recip.get_text(store::org::NAME_S));
+  for (const PartyLine& p : kPartyLines) {
+    const std::string value = ws.get(p.alias).get_text(p.field);
+    o.*p.member = p.trimmed ? rt::trim_text(value) : value;
+  }
   for (const orders::OrderBox& b : orders::kOrderBoxes) read_box(w, b, o);
 
   // A new order or a copy: a new record; an opened order: its own record. Every field into

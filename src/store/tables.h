@@ -1,10 +1,14 @@
 // The program's tables as the code addresses them: the alias each is opened under, its field
-// names, and the record types of an order and of a party, read from and written to a table in
-// one place. A field's name is written here once; the windows, the save and the documents use
-// these names.
+// names, and the record types of an order and of a party with one table of rows each (a field,
+// its kind, the member it fills), from which the record is read and written and the fields the
+// program reads are listed. A field's name is written here once; the windows, the save and the
+// documents use these names.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "dbf/dbf.h"
 #include "rt/date.h"
@@ -74,46 +78,9 @@ inline constexpr char NZN_1[] = "NZN_1";  // the purpose text
 inline constexpr char NDS_[] = "NDS_";    // the VAT rate in per cent; 0: without VAT
 }  // namespace shn
 
-// What the program reads of a table: each field by name, with its kind. A table of a base that
-// lacks one of them, or holds it as another kind, cannot be opened (OPENDATA); the widths are the
-// files' own and are checked where a record is stored.
-struct FieldRead {
-  const char* name;
-  dbf::FieldType type;
-};
-
-namespace reads {
-inline constexpr dbf::FieldType C = dbf::FieldType::Character, N = dbf::FieldType::Numeric,
-                                D = dbf::FieldType::Date;
-inline constexpr FieldRead kOrders[] = {
-    {plt::ID_PAYER, C}, {plt::ID_RECIP, C}, {plt::PAYER_, C}, {plt::RECIP_, C}, {plt::N_POR, C},
-    {plt::D_POR, D},    {plt::V_POR, C},    {plt::S_POR, N},  {plt::ST_N, C},   {plt::VID_OP, C},
-    {plt::NAZ_PL, C},   {plt::KOD_, C},     {plt::SR_PL, D},  {plt::OCH_PL, C}, {plt::REZ_POL, C},
-    {plt::KBK_, C},     {plt::OKTMO_, C},   {plt::OSN_PL, C}, {plt::N_PER, C},  {plt::N_DOK, C},
-    {plt::D_DOK, C},    {plt::T_PL, C},     {plt::NAZNACH_, C}};
-inline constexpr FieldRead kParties[] = {{org::ID_ORG, C}, {org::NAME_S, C},  {org::NAME_F, C},
-                                         {org::INN_, C},   {org::KPP_, C},    {org::OKTMO_, C},
-                                         {org::SCH_ORG, C}, {org::BANK_, C},  {org::BIK_BANK, C},
-                                         {org::SCH_BANK, C}};
-inline constexpr FieldRead kBudgetCodes[] = {{kbk::NAME_, C}, {kbk::KBK_, C}};
-inline constexpr FieldRead kPurposes[] = {{shn::NAME_, C}, {shn::NZN_1, C}, {shn::NDS_, N}};
-}  // namespace reads
-
-// The working tables of a base, in the order they are opened: the file (without ".dbf"), the
-// alias and the fields the program reads.
-struct WorkingTable {
-  const char* file;
-  const char* alias;
-  std::span<const FieldRead> fields;
-};
-inline constexpr WorkingTable kWorkingTables[] = {{"regpay", kOrders, reads::kOrders},
-                                                  {"payer", kPayers, reads::kParties},
-                                                  {"recip", kRecipients, reads::kParties},
-                                                  {"kbk", kBudgetCodes, reads::kBudgetCodes},
-                                                  {"shn", kPurposes, reads::kPurposes}};
-
 // One payment order. Texts are as the table holds them (padded to their fields' widths when
-// loaded); a caller trims what it shows.
+// loaded); a caller trims what it shows. Each member has its row in kOrderFields below, which
+// loads and stores it.
 struct Order {
   std::string id_payer, id_recip;
   std::string payer_name, recip_name;  // PAYER_, RECIP_
@@ -151,6 +118,91 @@ struct Party {
   // The current record of the payers' or the recipients' table (empty values at its end).
   static Party load(const dbf::Table& t);
 };
+
+// One field of a table as a record kind holds it: the field's name, its kind and the member of
+// the record it fills. The kind follows from the member: a text is a character field, a date a
+// date field, a sum a numeric one. A field the program reads that the record does not hold names
+// its kind and no member.
+template <class Record>
+struct FieldRow {
+  using Member = std::variant<std::monostate, std::string Record::*, rt::Date Record::*,
+                              rt::Decimal Record::*>;
+  const char* name;
+  dbf::FieldType type;
+  Member member;
+
+  constexpr FieldRow(const char* field, std::string Record::*m)
+      : name(field), type(dbf::FieldType::Character), member(m) {}
+  constexpr FieldRow(const char* field, rt::Date Record::*m)
+      : name(field), type(dbf::FieldType::Date), member(m) {}
+  constexpr FieldRow(const char* field, rt::Decimal Record::*m)
+      : name(field), type(dbf::FieldType::Numeric), member(m) {}
+  constexpr FieldRow(const char* field, dbf::FieldType kind) : name(field), type(kind), member() {}
+};
+
+// The order table, in its order: Order::load reads these fields, Order::store writes them all,
+// OPENDATA checks a base's order table for them (reads::kOrders). The order window fills every
+// member through its boxes or from the parties (orders/pltsave.cpp checks so while compiling).
+inline constexpr FieldRow<Order> kOrderFields[] = {
+    {plt::ID_PAYER, &Order::id_payer}, {plt::ID_RECIP, &Order::id_recip},
+    {plt::PAYER_, &Order::payer_name}, {plt::RECIP_, &Order::recip_name},
+    {plt::N_POR, &Order::number},      {plt::D_POR, &Order::date},
+    {plt::V_POR, &Order::kind},        {plt::S_POR, &Order::sum},
+    {plt::ST_N, &Order::status},       {plt::VID_OP, &Order::vid_op},
+    {plt::NAZ_PL, &Order::naz_pl},     {plt::KOD_, &Order::kod},
+    {plt::SR_PL, &Order::term},        {plt::OCH_PL, &Order::och_pl},
+    {plt::REZ_POL, &Order::rez_pol},   {plt::KBK_, &Order::kbk},
+    {plt::OKTMO_, &Order::oktmo},      {plt::OSN_PL, &Order::basis},
+    {plt::N_PER, &Order::period},      {plt::N_DOK, &Order::n_dok},
+    {plt::D_DOK, &Order::d_dok},       {plt::T_PL, &Order::t_pl},
+    {plt::NAZNACH_, &Order::purpose}};
+
+// The payers' and the recipients' tables, in their order: Party::load reads the fields it holds,
+// OPENDATA checks both tables for all of them (reads::kParties). The identifier and the short
+// name go into an order when it is saved, the OKTMO when a budget code is chosen.
+inline constexpr FieldRow<Party> kPartyFields[] = {
+    {org::ID_ORG, dbf::FieldType::Character},  {org::NAME_S, dbf::FieldType::Character},
+    {org::NAME_F, &Party::name_f},             {org::INN_, &Party::inn},
+    {org::KPP_, &Party::kpp},                  {org::OKTMO_, dbf::FieldType::Character},
+    {org::SCH_ORG, &Party::sch_org},           {org::BANK_, &Party::bank},
+    {org::BIK_BANK, &Party::bik_bank},         {org::SCH_BANK, &Party::sch_bank}};
+
+// What the program reads of a table: each field by name, with its kind. A table of a base that
+// lacks one of them, or holds it as another kind, cannot be opened (OPENDATA); the widths are the
+// files' own and are checked where a record is stored.
+struct FieldRead {
+  const char* name;
+  dbf::FieldType type;
+};
+
+// The fields a record kind's table rows name, as the program reads them.
+template <class Record, std::size_t N>
+consteval std::array<FieldRead, N> reads_of(const FieldRow<Record> (&rows)[N]) {
+  std::array<FieldRead, N> fields{};
+  for (std::size_t i = 0; i < N; ++i) fields[i] = {rows[i].name, rows[i].type};
+  return fields;
+}
+
+namespace reads {
+inline constexpr dbf::FieldType C = dbf::FieldType::Character, N = dbf::FieldType::Numeric;
+inline constexpr std::array kOrders = reads_of(kOrderFields);
+inline constexpr std::array kParties = reads_of(kPartyFields);
+inline constexpr FieldRead kBudgetCodes[] = {{kbk::NAME_, C}, {kbk::KBK_, C}};
+inline constexpr FieldRead kPurposes[] = {{shn::NAME_, C}, {shn::NZN_1, C}, {shn::NDS_, N}};
+}  // namespace reads
+
+// The working tables of a base, in the order they are opened: the file (without ".dbf"), the
+// alias and the fields the program reads.
+struct WorkingTable {
+  const char* file;
+  const char* alias;
+  std::span<const FieldRead> fields;
+};
+inline constexpr WorkingTable kWorkingTables[] = {{"regpay", kOrders, reads::kOrders},
+                                                  {"payer", kPayers, reads::kParties},
+                                                  {"recip", kRecipients, reads::kParties},
+                                                  {"kbk", kBudgetCodes, reads::kBudgetCodes},
+                                                  {"shn", kPurposes, reads::kPurposes}};
 
 // Makes current the first visible record of a party table whose ID_ORG equals `id` (compared
 // without trailing blanks); the end when none does. Inline: the fuzz targets build the documents'

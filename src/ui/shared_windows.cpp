@@ -26,9 +26,8 @@ namespace order_window {
 bool is_open() { return kit::find_window(kName) != nullptr; }
 
 store::Party shown_party(store::Party party) {
-  for (std::string* s :
-       {&party.name_f, &party.bank, &party.sch_org, &party.bik_bank, &party.sch_bank, &party.inn, &party.kpp})
-    *s = rt::rtrim(*s);
+  for (const store::FieldRow<store::Party>& f : store::kPartyFields)
+    if (auto text = std::get_if<std::string store::Party::*>(&f.member)) party.*(*text) = rt::rtrim(party.*(*text));
   return party;
 }
 

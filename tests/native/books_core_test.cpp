@@ -5,6 +5,7 @@
 #include "dbf_support.h"
 #include "refbooks/core/books_core.h"
 #include "rt/text.h"
+#include "tools/sample_layout.h"
 
 using refbooks::lowest_free_org_id;
 using rt::Decimal;
@@ -27,10 +28,8 @@ class BooksCore : public dbftest::DbfFolder {
     return t;
   }
   dbf::Table& banks(const std::vector<std::array<std::string, 4>>& rows) {
-    dbf::create_table(folder + "banks", {{"GOR_", dbf::FieldType::Character, 12},
-                                         {"NAI_", dbf::FieldType::Character, 30},
-                                         {"SCH_", dbf::FieldType::Character, 20},
-                                         {"BIC_", dbf::FieldType::Character, 9}});
+    // Settlements 12 wide: they are listed as stored.
+    dbf::create_table(folder + "banks", sample::resized(sample::layout::banks(), {{"GOR_", 12}}));
     dbf::Table& t = ws.open(folder + "banks", "BANKS", dbf::Access::ReadWrite);
     std::vector<dbf::Record> records;
     for (const auto& r : rows)

@@ -12,11 +12,10 @@
 #include "documents/template.h"
 #include "rt/sysbox.h"
 #include "rt/text.h"
+#include "tools/sample_layout.h"
 
 namespace {
 
-using dbf::FieldSpec;
-using dbf::FieldType;
 using rt::Date;
 using rt::Decimal;
 
@@ -220,8 +219,6 @@ TEST_F(BuiltinTemplates, PassTheCheckAndSplitAtTheirMarkers) {
 // ---------------------------------------------------------------------------------------------
 // Documents made from tables.
 
-FieldSpec chr(const char* name, int width) { return {name, FieldType::Character, width}; }
-
 struct Order {
   const char* payer;
   const char* recip;
@@ -242,18 +239,9 @@ class Documents : public NoBoxes {
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    dbf::create_table((dir / "regpay").string(),
-                      {chr("ID_PAYER", 6), chr("ID_RECIP", 6), chr("PAYER_", 40), chr("RECIP_", 40),
-                       chr("N_POR", 10), {"D_POR", FieldType::Date, 8}, chr("V_POR", 10),
-                       {"S_POR", FieldType::Numeric, 15, 2}, chr("ST_N", 2), chr("VID_OP", 2),
-                       chr("NAZ_PL", 2), chr("KOD_", 25), {"SR_PL", FieldType::Date, 8}, chr("OCH_PL", 2),
-                       chr("REZ_POL", 20), chr("KBK_", 20), chr("OKTMO_", 11), chr("OSN_PL", 3),
-                       chr("N_PER", 10), chr("N_DOK", 15), chr("D_DOK", 10), chr("T_PL", 2),
-                       chr("NAZNACH_", 210)});
-    const std::vector<FieldSpec> org = {chr("ID_ORG", 6),   chr("NAME_S", 30), chr("NAME_F", 60),
-                                        chr("INN_", 12),    chr("KPP_", 9),    chr("OKTMO_", 11),
-                                        chr("SCH_ORG", 20), chr("BANK_", 40),  chr("BIK_BANK", 9),
-                                        chr("SCH_BANK", 20)};
+    // The sample data's layout; the full names as wide as the blanks expected below.
+    dbf::create_table((dir / "regpay").string(), sample::layout::orders());
+    const auto org = sample::resized(sample::layout::parties(), {{"NAME_F", 60}});
     dbf::create_table((dir / "payer").string(), org);
     dbf::create_table((dir / "recip").string(), org);
     auto& ws = dbf::workspace();

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -287,6 +288,14 @@ TEST_F(Base, SampleDataIsPlausibleAndTheSameEveryTime) {
     // Bytes 1-3 hold the date of the last update; everything else is the same.
     EXPECT_EQ(a.substr(4), b.substr(4)) << f;
   }
+}
+
+// The organisations take their banks from the directory: none to take is refused, with nothing written.
+TEST_F(Base, SampleDataWithoutBanksIsRefused) {
+  fs::path empty = dir_ / "empty";
+  fs::create_directories(empty);
+  EXPECT_THROW(sample::write_data(empty.string(), {0, 6}), std::invalid_argument);
+  EXPECT_TRUE(fs::is_empty(empty));
 }
 
 TEST(SampleKeys, KnownAccountsPassTheControlKey) {

@@ -9,13 +9,10 @@
 #include "documents/template.h"
 #include "rt/failure.h"
 #include "rt/text.h"
+#include "tools/sample_layout.h"
 
 namespace {
 
-using dbf::FieldSpec;
-using dbf::FieldType;
-
-FieldSpec chr(const char* name, int width) { return {name, FieldType::Character, width}; }
 void put(dbf::Table& t, std::string_view field, std::string_view text) { t.write(t.current_record().set(field, text)); }
 
 class Tranblank : public ::testing::Test {
@@ -27,18 +24,11 @@ class Tranblank : public ::testing::Test {
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    // The sample data's layout, with the widths the padded values expected below are written for.
     dbf::create_table((dir / "regpay").string(),
-                      {chr("ID_PAYER", 6), chr("ID_RECIP", 6), chr("PAYER_", 30),
-                       chr("RECIP_", 30), chr("N_POR", 10), {"D_POR", FieldType::Date, 8},
-                       chr("V_POR", 10), {"S_POR", FieldType::Numeric, 15, 2}, chr("ST_N", 2),
-                       chr("VID_OP", 2), chr("NAZ_PL", 2), chr("KOD_", 20),
-                       {"SR_PL", FieldType::Date, 8}, chr("OCH_PL", 1), chr("REZ_POL", 10),
-                       chr("KBK_", 20), chr("OKTMO_", 11), chr("OSN_PL", 2), chr("N_PER", 12),
-                       chr("N_DOK", 15), chr("D_DOK", 10), chr("T_PL", 2), chr("NAZNACH_", 210)});
-    const std::vector<FieldSpec> org = {chr("ID_ORG", 6),   chr("NAME_S", 30), chr("NAME_F", 60),
-                                        chr("INN_", 12),    chr("KPP_", 9),    chr("OKTMO_", 11),
-                                        chr("SCH_ORG", 20), chr("BANK_", 40),  chr("BIK_BANK", 9),
-                                        chr("SCH_BANK", 20)};
+                      sample::resized(sample::layout::orders(),
+                                      {{"KOD_", 20}, {"OCH_PL", 1}, {"OSN_PL", 2}, {"N_PER", 12}}));
+    const auto org = sample::resized(sample::layout::parties(), {{"NAME_F", 60}, {"BANK_", 40}});
     dbf::create_table((dir / "payer").string(), org);
     dbf::create_table((dir / "recip").string(), org);
     auto& ws = dbf::workspace();

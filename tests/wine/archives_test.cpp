@@ -18,6 +18,7 @@
 #include "store/archive_fs.h"
 #include "store/archive_rules.h"
 #include "tools/sample_data.h"
+#include "tools/sample_layout.h"
 
 using harness::windows_path;
 using kit::script::when_active;
@@ -493,9 +494,9 @@ TEST_F(ArchivesTest, AnArchiveLackingATableOrWithOneThatCannotBeOpenedIsRefusedA
   const std::string payer = bytes_of(data + "\\payer.dbf");
   const std::string shn_rate_as_text = [&] {
     const std::string made = data + "\\made-shn.dbf";
-    dbf::create_table(made, {{"NAME_", dbf::FieldType::Character, 50},
-                             {"NZN_1", dbf::FieldType::Character, 210},
-                             {"NDS_", dbf::FieldType::Character, 4}});
+    std::vector<dbf::FieldSpec> fields = sample::layout::purposes();
+    sample::field_of(fields, "NDS_") = {"NDS_", dbf::FieldType::Character, 4};
+    dbf::create_table(made, fields);
     std::string b = bytes_of(made);
     DeleteFileW(rt::to_wide(made).c_str());
     return b;

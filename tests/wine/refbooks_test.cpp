@@ -23,6 +23,7 @@
 #include "common/globals.h"
 #include "store/opendata.h"
 #include "tools/sample_data.h"
+#include "tools/sample_layout.h"
 #include "ui/inputrec.h"
 
 using harness::double_click;
@@ -1056,9 +1057,7 @@ TEST_F(BooksTest, TheRealOrderWindowTakesAPickedPayerRecipientAndTemplate) {
 // field the program reads does not open at all.)
 TEST_F(BooksTest, ARecordTheTableCannotHoldIsNamedAndTheEditorOpensAgainWithWhatWasTyped) {
   // Older data: a template table whose rate holds one whole digit.
-  dbf::create_table(PATHDATA + "shn", {{"NAME_", dbf::FieldType::Character, 50},
-                                       {"NZN_1", dbf::FieldType::Character, 210},
-                                       {"NDS_", dbf::FieldType::Numeric, 3, 1}},
+  dbf::create_table(PATHDATA + "shn", sample::resized(sample::layout::purposes(), {{"NDS_", 3}}),
                     dbf::kLanguageDriver1251);
   prepare("shn", [](dbf::Table& t) {
     t.append(t.blank_record().set("NAME_", "Без шаблона"));
