@@ -1,10 +1,11 @@
 // The bank chooser "frmBank": the settlements of the bank directory in a drop-down list, the
 // banks of the chosen settlement in a grid, and a chosen bank written into the organisation
-// editor's rows 7 to 9.
+// editor's rows of the bank's name, BIK and account.
 #include "dbf/dbf.h"
 #include "kit/combo.h"
 #include "kit/grid.h"
 #include "refbooks/core/books_core.h"
+#include "refbooks/orgrows.h"
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -15,8 +16,12 @@
 
 namespace {
 
-// The organisation editor's rows (ORGEDIT) that a chosen bank fills.
-constexpr int kBankNameRow = 7, kBikRow = 8, kBankAccountRow = 9;
+// The organisation editor's rows (ORGEDIT) that a chosen bank fills, found by their fields.
+constexpr int kBankNameRow = refbooks::org_row(store::org::BANK_);
+constexpr int kBikRow = refbooks::org_row(store::org::BIK_BANK);
+constexpr int kBankAccountRow = refbooks::org_row(store::org::SCH_BANK);
+static_assert(kBankNameRow > 0 && kBikRow > 0 && kBankAccountRow > 0,
+              "the organisation editor shows the bank's name, BIK and account");
 
 // The state of the open chooser: the settlements, the rows of the chosen settlement and its text.
 struct Chooser {
