@@ -78,10 +78,20 @@ void BANKCLICK(const std::string& cTown) {
   const int row = w.get<kit::Grid>("Grid1").selected_row();
   if (g_chooser && row >= 1 && row <= static_cast<int>(g_chooser->ABANK.size())) {
     const refbooks::BankRow& bank = g_chooser->ABANK[static_cast<std::size_t>(row - 1)];
-    // Each row takes no more than its field holds (the editor caps the row at that width).
-    ui::input_dialog::fill_row(kBankNameRow, rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown));
-    ui::input_dialog::fill_row(kBikRow, bank.bik);
-    ui::input_dialog::fill_row(kBankAccountRow, bank.account);
+    const std::string name = rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown);
+    // The editor caps each row at its field's width. A name with its town that the bank-name row
+    // cannot hold whole is not cut: the user is told, and the editor's rows stay as they were.
+    const int holds = ui::input_dialog::row_limit(kBankNameRow);
+    if (holds > 0 && static_cast<int>(name.size()) > holds) {
+      MSGMY(CNAMEAPP,
+            "Наименование банка с городом длиннее " + std::to_string(holds) +
+                " знаков.\r\nВведите данные банка вручную.",
+            std::nullopt, 0);
+    } else {
+      ui::input_dialog::fill_row(kBankNameRow, name);
+      ui::input_dialog::fill_row(kBikRow, bank.bik);
+      ui::input_dialog::fill_row(kBankAccountRow, bank.account);
+    }
   }
   w.release();
 }

@@ -66,10 +66,14 @@ void limit_row(int row, int chars) {
 }
 
 void fill_row(int row, std::string text) {
-  kit::Control& c = kit::window(kName).control(control_name(row));
-  const auto holds = static_cast<std::size_t>(SendMessageW(c.hwnd(), EM_GETLIMITTEXT, 0, 0));
+  const auto holds = static_cast<std::size_t>(row_limit(row));
   if (holds > 0 && text.size() > holds) text.resize(holds);
-  c.set_text(text);
+  kit::window(kName).control(control_name(row)).set_text(text);
+}
+
+int row_limit(int row) {
+  kit::Control& c = kit::window(kName).control(control_name(row));
+  return static_cast<int>(SendMessageW(c.hwnd(), EM_GETLIMITTEXT, 0, 0));
 }
 
 bool row_spells_no_date(int row) {
