@@ -77,8 +77,8 @@ struct Refusal {
 };
 
 // A failure met after a record was stored (an append's count written, a record written over the
-// current one): the record is in the table; what failed afterwards (putting it on the disk) is
-// the message. Not a refusal of the record.
+// current one, its deletion mark set or cleared): the record is in the table as stored; what
+// failed afterwards (putting it on the disk) is the message. Not a refusal of the record.
 class StoredFailure : public rt::Failure {
  public:
   using rt::Failure::Failure;
@@ -188,12 +188,15 @@ class Table {
   // nothing is written. A failed write puts the old record's bytes back and is thrown; a failure
   // to put the written record on the disk is a StoredFailure.
   void write(const Record& record);
-  void mark_deleted();  // of the current record
+  // Marks the current record deleted: one write of its mark, put on the disk. A failure to put
+  // it on the disk is a StoredFailure: the record is marked.
+  void mark_deleted();
   // Marks the current record deleted and makes a visible neighbour current: the record that
   // followed it in the current order, else the one before, or the end when none is left. At the
   // end nothing happens.
   void mark_deleted_and_step();
-  void recall();        // clears the mark of the current record
+  // Clears the mark of the current record, as mark_deleted() sets it.
+  void recall();
 
   // From the first visible record, the first that meets cond; at the end when none.
   bool locate(const std::function<bool(Table&)>& cond);
@@ -259,6 +262,7 @@ class Table {
                          const std::string& header_before);
   [[noreturn]] void throw_write_failure(const rt::Failure& error, const std::string& undo_trouble) const;
   void write_header_state();  // date of last update and record count
+  void put_mark_on_disk();    // after a deletion mark is set or cleared
   void key_of(const char* record, std::string& key) const;
   void build_order();
   // Calls f with every record of the file, in record order, read straight from the file in

@@ -889,6 +889,17 @@ void Table::mark_deleted() {
   modified_ = true;
   if (deleted_known_) deleted_.insert(std::lower_bound(deleted_.begin(), deleted_.end(), recno_), recno_);
   deleted_positions_known_ = false;
+  put_mark_on_disk();
+}
+
+void Table::put_mark_on_disk() {
+  // The mark is written; on the disk before the deletion or the recall is told done, as a save's
+  // record is.
+  try {
+    file_.flush();
+  } catch (const rt::Failure& e) {
+    throw StoredFailure(e.what(), e.cause());
+  }
 }
 
 void Table::mark_deleted_and_step() {
@@ -914,6 +925,7 @@ void Table::recall() {
     if (it != deleted_.end() && *it == recno_) deleted_.erase(it);
   }
   deleted_positions_known_ = false;
+  put_mark_on_disk();
 }
 
 bool Table::locate(const std::function<bool(Table&)>& cond) {

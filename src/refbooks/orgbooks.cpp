@@ -1,11 +1,10 @@
 // The payer and recipient books "WinOrg", the transfer of an organisation into the order window,
 // the organisation editor, new identifiers and deletion.
-#include <array>
-
 #include "dbf/dbf.h"
 #include "documents/win/documents_win.h"
 #include "refbooks/bookwin.h"
 #include "refbooks/core/books_core.h"
+#include "refbooks/orgrows.h"
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -19,26 +18,9 @@
 
 namespace {
 
-// The editor's rows: caption, field, whether the start value of an edit is trimmed, and the
-// row's input: a text box of `chars` characters, or (0) the bank chooser.
-struct OrgRow {
-  const char* caption;
-  const char* field;
-  bool trimmed;
-  int chars;
-};
 namespace org = store::org;
-constexpr std::array<OrgRow, 9> kOrgRows{{
-    {"Наименование краткое", org::NAME_S, true, 30},
-    {"Наименование полное", org::NAME_F, true, 100},
-    {"И Н Н", org::INN_, false, 30},
-    {"К П П", org::KPP_, false, 30},
-    {"ОКТМО", org::OKTMO_, false, 30},
-    {"Номер счета", org::SCH_ORG, false, 30},
-    {"Наименование банка", org::BANK_, true, 0},
-    {"Б И К", org::BIK_BANK, true, 30},
-    {"Номер счета банка", org::SCH_BANK, true, 30},
-}};
+using refbooks::kOrgRows;
+using refbooks::OrgRow;
 
 void org_book(const std::string& alias, std::optional<int> nMode) {
   dbf::Table& t = dbf::workspace().get(alias);

@@ -23,7 +23,8 @@ std::optional<std::string> CREATEIDORG(const std::string& cAlias);
 // names it in that role.
 void ORGDEL(const std::string& cAlias);
 
-// The bank chooser over the organisation editor: a chosen bank fills the editor's rows 7 to 9.
+// The bank chooser over the organisation editor: a chosen bank fills the editor's rows of the
+// bank's name, BIK and account.
 // Returns no value, so the bank-name row keeps what it then shows.
 std::optional<std::string> SELECTBANK();
 

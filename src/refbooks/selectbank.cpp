@@ -1,10 +1,11 @@
 // The bank chooser "frmBank": the settlements of the bank directory in a drop-down list, the
 // banks of the chosen settlement in a grid, and a chosen bank written into the organisation
-// editor's rows 7 to 9.
+// editor's rows of the bank's name, BIK and account.
 #include "dbf/dbf.h"
 #include "kit/combo.h"
 #include "kit/grid.h"
 #include "refbooks/core/books_core.h"
+#include "refbooks/orgrows.h"
 #include "refbooks/refbooks.h"
 #include "rt/failure.h"
 #include "rt/text.h"
@@ -15,8 +16,12 @@
 
 namespace {
 
-// The organisation editor's rows (ORGEDIT) that a chosen bank fills.
-constexpr int kBankNameRow = 7, kBikRow = 8, kBankAccountRow = 9;
+// The organisation editor's rows (ORGEDIT) that a chosen bank fills, found by their fields.
+constexpr int kBankNameRow = refbooks::org_row(store::org::BANK_);
+constexpr int kBikRow = refbooks::org_row(store::org::BIK_BANK);
+constexpr int kBankAccountRow = refbooks::org_row(store::org::SCH_BANK);
+static_assert(kBankNameRow > 0 && kBikRow > 0 && kBankAccountRow > 0,
+              "the organisation editor shows the bank's name, BIK and account");
 
 // The state of the open chooser: the settlements, the rows of the chosen settlement and its text.
 struct Chooser {
@@ -73,10 +78,20 @@ void BANKCLICK(const std::string& cTown) {
   const int row = w.get<kit::Grid>("Grid1").selected_row();
   if (g_chooser && row >= 1 && row <= static_cast<int>(g_chooser->ABANK.size())) {
     const refbooks::BankRow& bank = g_chooser->ABANK[static_cast<std::size_t>(row - 1)];
-    // Each row takes no more than its field holds (the editor caps the row at that width).
-    ui::input_dialog::fill_row(kBankNameRow, rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown));
-    ui::input_dialog::fill_row(kBikRow, bank.bik);
-    ui::input_dialog::fill_row(kBankAccountRow, bank.account);
+    const std::string name = rt::alltrim(bank.name) + " г. " + rt::alltrim(cTown);
+    // The editor caps each row at its field's width. A name with its town that the bank-name row
+    // cannot hold whole is not cut: the user is told, and the editor's rows stay as they were.
+    const int holds = ui::input_dialog::row_limit(kBankNameRow);
+    if (holds > 0 && static_cast<int>(name.size()) > holds) {
+      MSGMY(CNAMEAPP,
+            "Наименование банка с городом длиннее " + std::to_string(holds) +
+                " знаков.\r\nВведите данные банка вручную.",
+            std::nullopt, 0);
+    } else {
+      ui::input_dialog::fill_row(kBankNameRow, name);
+      ui::input_dialog::fill_row(kBikRow, bank.bik);
+      ui::input_dialog::fill_row(kBankAccountRow, bank.account);
+    }
   }
   w.release();
 }

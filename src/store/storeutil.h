@@ -11,9 +11,9 @@
 
 // Locks the whole file of each open table named in aAliases, in list order. An attempt stops at
 // the first refused lock and then releases every lock held on any open table; after a failed
-// attempt it waits 100 ms. nTries attempts (5 when absent); when all fail, the stop box "Stop"
-// says that the operation is blocked and the result is false. True when every lock was granted
-// (they stay held). A name that is not an open table is a run-time failure.
+// attempt it waits 100 ms. nTries attempts (5 when absent); when all fail, the system's stop box
+// "Stop" (rt::stop_box) says that the operation is blocked and the result is false. True when
+// every lock was granted (they stay held). A name that is not an open table is a run-time failure.
 bool LOCKTABLE(const std::vector<std::string>& aAliases, std::optional<int> nTries = std::nullopt);
 
 // Every character 26 replaced by cFor26, then every character 0 by cFor0; an absent substitute

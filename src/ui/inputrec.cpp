@@ -66,10 +66,14 @@ void limit_row(int row, int chars) {
 }
 
 void fill_row(int row, std::string text) {
-  kit::Control& c = kit::window(kName).control(control_name(row));
-  const auto holds = static_cast<std::size_t>(SendMessageW(c.hwnd(), EM_GETLIMITTEXT, 0, 0));
+  const auto holds = static_cast<std::size_t>(row_limit(row));
   if (holds > 0 && text.size() > holds) text.resize(holds);
-  c.set_text(text);
+  kit::window(kName).control(control_name(row)).set_text(text);
+}
+
+int row_limit(int row) {
+  kit::Control& c = kit::window(kName).control(control_name(row));
+  return static_cast<int>(SendMessageW(c.hwnd(), EM_GETLIMITTEXT, 0, 0));
 }
 
 bool row_spells_no_date(int row) {
@@ -127,6 +131,9 @@ struct Rows {
 
 // Adds row i (its caption "Label_i" and its control "Control_ii", of the kind that fits its start
 // value and format) at rows.y; the height the row takes.
+// A control's handler is made before its definition and moved into it (here and in add_buttons):
+// made inside the definition, GCC 12 warns that the definition's unnamed font may be destroyed
+// uninitialised on the path where making the handler throws, which it cannot be.
 int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init, const ui::Format& format,
             ui::RowKind kind) {
   using ui::RowKind;
@@ -159,18 +166,18 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
       w.add<kit::DateBox>(kit::DateBoxSpec{.name = cname, .x = scaled(kLongColumn * s), .y = y,
                                            .width = scaled(kDateWidth * s + 20 * (s - 1)),
                                            .value = std::get<rt::Date>(init)});
-      std::string box = cname;
+      // The picker's date goes into the row's date box, which takes the focus.
+      std::function<void()> picked = [box = cname] {
+        auto& win = kit::window(kWindow);
+        auto& date_box = win.get<kit::DateBox>(box);
+        date_box.set_date(win.get<kit::DatePicker>(box + "D").date());
+        date_box.set_focus();
+        SendMessageW(date_box.hwnd(), EM_SETSEL, 0, 0);
+      };
       w.add<kit::DatePicker>(kit::DatePickerSpec{
           .name = cname + "D", .x = scaled((kLongColumn + kDateWidth) * s + 20 * (s - 1)), .y = y, .width = 20,
           .value = std::get<rt::Date>(init), .title_back = c3, .title_fore = kit::Color{255, 255, 255},
-          .text = kit::Color{0, 0, 0}, .on_change = [box] {
-            // The picker's date goes into the row's date box, which takes the focus.
-            auto& win = kit::window(kWindow);
-            auto& date_box = win.get<kit::DateBox>(box);
-            date_box.set_date(win.get<kit::DatePicker>(box + "D").date());
-            date_box.set_focus();
-            SendMessageW(date_box.hwnd(), EM_SETSEL, 0, 0);
-          }});
+          .text = kit::Color{0, 0, 0}, .on_change = std::move(picked)});
       break;
     }
     case RowKind::List: {
@@ -242,10 +249,12 @@ int add_row(Rows& rows, int i, const std::string& caption, const rt::Value& init
       break;
     case RowKind::ButtonText: {
       label(scaled(kShortCaption * s), 30);
-      ui::RowHandler handler = std::get<ui::RowHandler>(format);
+      std::function<void()> pressed = [i, handler = std::get<ui::RowHandler>(format)] {
+        run_row_handler(i, handler);
+      };
       w.add<kit::ButtonBox>(kit::ButtonBoxSpec{.name = cname, .x = scaled(20 * s), .y = y + 20,
                                                .width = scaled(kFullWidth * s), .text = text,
-                                               .on_button = [i, handler] { run_row_handler(i, handler); }});
+                                               .on_button = std::move(pressed)});
       advance = 50;
       break;
     }
@@ -282,18 +291,20 @@ void clip_caption(kit::Window& w, int i) {
 void add_buttons(kit::Window& w, int width, int y, const std::vector<std::string>& captions, kit::Color c1,
                  const std::shared_ptr<Dialog>& dlg) {
   const int W = width;
+  std::function<void()> confirm = [dlg] {
+    INPUTRECOK(dlg->answers, dlg->valid, dlg->names, dlg->errors);
+    if (!kit::find_window(kWindow)) dlg->confirmed = true;
+  };
+  std::function<void()> cancel = [dlg] {
+    for (auto& a : dlg->answers) a = rt::Absent{};
+    kit::window(kWindow).release();
+  };
   w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_1", .x = W - 240, .y = y + 15, .width = 110,
                                              .height = 25, .caption = captions[0], .back = c1,
-                                             .on_click = [dlg] {
-                                               INPUTRECOK(dlg->answers, dlg->valid, dlg->names, dlg->errors);
-                                               if (!kit::find_window(kWindow)) dlg->confirmed = true;
-                                             }});
+                                             .on_click = std::move(confirm)});
   w.add<kit::FlatButton>(kit::FlatButtonSpec{.name = "BUTTON_2", .x = W - 125, .y = y + 15, .width = 110,
                                              .height = 25, .caption = captions[1], .back = c1,
-                                             .on_click = [dlg] {
-                                               for (auto& a : dlg->answers) a = rt::Absent{};
-                                               kit::window(kWindow).release();
-                                             }});
+                                             .on_click = std::move(cancel)});
 }
 
 }  // namespace

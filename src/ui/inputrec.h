@@ -41,6 +41,8 @@ void limit_row(int row, int chars);
 // Replaces the text of a row with `text` cut to the row's cap, so that the row shows exactly what
 // will be stored.
 void fill_row(int row, std::string text);
+// The characters a text row takes: its cap.
+int row_limit(int row);
 // Whether a date row holds a date typed with a slip ("31.02.2026"), which reads as no date.
 bool row_spells_no_date(int row);
 }  // namespace input_dialog

@@ -178,8 +178,9 @@ TEST_F(DbfRecord, ARefusedRecordWritesNothing) {
 
 // The steps of a save as the platform's files see them, in their order: an append writes the
 // record with the end-of-file byte and puts it on the disk before the header's count is written,
-// and puts the count on the disk before it returns; an overwrite is one write, put on the disk.
-TEST_F(DbfRecord, AnAppendIsTheRecordOnTheDiskThenTheCountOnTheDiskAndAnOverwriteIsOneWrite) {
+// and puts the count on the disk before it returns; an overwrite is one write, put on the disk;
+// so is a deletion's mark, or its recall.
+TEST_F(DbfRecord, AnAppendIsTheRecordOnTheDiskThenTheCountOnTheDiskAndAnOverwriteOrADeletionMarkIsOneWrite) {
   const std::string original = fixture();
   const std::size_t header = 32 + 32 * kFields.size() + 1, reclen = 1 + 10 + 8 + 10 + 4 + 30;
   dbf::Table& t = open();
@@ -221,6 +222,30 @@ TEST_F(DbfRecord, AnAppendIsTheRecordOnTheDiskThenTheCountOnTheDiskAndAnOverwrit
   EXPECT_EQ(steps, (std::vector<std::string>{write(header + 3 * reclen, 2 * reclen + 1), "flush", write(1, 7), "flush"}));
   EXPECT_EQ(t.recno(), 5u);
   EXPECT_EQ(numbers(t), (std::vector<std::string>{"1", "2-NEW", "3", "K14", "K14"}));
+  // A deletion (the register's, which then steps to a neighbour, and a plain one) and a recall:
+  // the mark's one byte, put on the disk.
+  const std::vector<std::string> mark_of_2 = {write(header + reclen, 1), "flush"},
+                                  mark_of_4 = {write(header + 3 * reclen, 1), "flush"};
+  steps.clear();
+  t.go_to(2);
+  t.mark_deleted_and_step();
+  EXPECT_EQ(steps, mark_of_2);
+  steps.clear();
+  t.go_to(2);
+  t.recall();
+  EXPECT_EQ(steps, mark_of_2);
+  steps.clear();
+  t.go_to(4);
+  t.mark_deleted();
+  EXPECT_EQ(steps, mark_of_4);
+  EXPECT_EQ(numbers(t), (std::vector<std::string>{"1", "2-NEW", "3", "K14"}));
+  // A mark that cannot be put on the disk is made all the same, and the failure says so.
+  rt::os::set_step_fault([](rt::os::FileStep step, const std::string&, std::uint64_t) {
+    return step != rt::os::FileStep::Flush;
+  });
+  t.go_to(3);
+  EXPECT_THROW(t.mark_deleted(), dbf::StoredFailure);
+  EXPECT_TRUE(t.deleted());
   rt::os::set_step_fault({});
   rt::os::set_write_fault({});
   ws.close_all();
@@ -228,6 +253,7 @@ TEST_F(DbfRecord, AnAppendIsTheRecordOnTheDiskThenTheCountOnTheDiskAndAnOverwrit
   EXPECT_EQ(dbftest::le32_at(after, 4), 5u);
   ASSERT_EQ(after.size(), header + 5 * reclen + 1);
   EXPECT_EQ(after.back(), '\x1A');
+  EXPECT_EQ(std::string({after[header + reclen], after[header + 2 * reclen], after[header + 3 * reclen]}), " **");
   EXPECT_EQ(after.substr(0, header + reclen), original.substr(0, header + reclen).replace(4, 1, "\x05"));
 }
 

@@ -953,7 +953,7 @@ TEST_F(DialogTest, NinetyNineRowsEachWithANameOfItsOwn) {
   for (int i = 1; i <= 99; ++i) {
     labels.push_back("Строка " + std::to_string(i));
     init.push_back(std::to_string(i));
-    formats.push_back(30);
+    formats.emplace_back(30);
   }
   auto answers = ask(
       [](kit::Window& w) {

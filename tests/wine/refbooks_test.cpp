@@ -1305,37 +1305,99 @@ TEST_F(BooksTest, StartValuesShowWithoutPaddingSoABoxCappedAtItsFieldTakesWhatIs
   leave_record(PATHDATA + "kbk.dbf", "kbk-typed", 3, {{"KBK_", "182099"}});
 }
 
-TEST_F(BooksTest, TheBankChooserWritesIntoTheRowsNoMoreThanTheirFieldsHold) {
-  // Every bank's name fills the 100 characters of NAI_ and of the organisation's BANK_.
-  std::string long_name = "Публичное акционерное общество ";
-  while (long_name.size() < 100) long_name += "Банк ";
-  long_name = long_name.substr(0, 99) + "Ю";
+// The bank's name with " г. " and its town goes into the bank-name row only whole. One settlement,
+// "Тюмень", with three banks whose names come to 106, 101 and 100 characters with the town; the
+// row holds the 100 of BANK_. The first two are refused with a message and leave the three bank
+// rows as the user typed them; the third fills them and is stored.
+TEST_F(BooksTest, TheBankChooserRefusesANameWithItsTownLongerThanTheRowAndLeavesTheRowsAsTheyWere) {
+  const std::string town = "Тюмень";
+  auto bank_name = [](std::size_t chars) {
+    std::string n = "Публичное акционерное общество ";
+    while (n.size() < chars) n += "ДАЛЬНИЙ ВОСТОК ";
+    n.resize(chars);
+    if (n.back() == ' ') n.back() = 'Ю';  // no blank at its end, which the chooser would trim
+    return n;
+  };
+  const std::vector<std::string> names = {bank_name(96), bank_name(91), bank_name(90)};
   prepare("banks", [&](dbf::Table& t) {
-    for (t.go_top(); !t.eof(); t.skip()) t.write(t.current_record().set("NAI_", long_name));
+    for (t.go_top(); !t.eof(); t.skip()) {
+      if (t.recno() <= names.size())
+        t.write(t.current_record().set("GOR_", town).set("NAI_", names[t.recno() - 1]));
+      else
+        t.mark_deleted();
+    }
   });
-  std::string town;
-  std::vector<std::string> bank_row;
+  const std::string message = "Наименование банка с городом длиннее 100 знаков.\r\nВведите данные банка вручную.";
+  const std::vector<std::string> typed = {"набрано вручную", "044525999", "30101810000000000999"};
+  std::vector<std::vector<std::string>> rows_after;  // the three bank rows after each choice
+  std::vector<std::string> third;                    // the third bank as the grid lists it
+  auto bank_rows = [](kit::Window& dlg) {
+    return std::vector<std::string>{dlg.control("Control_07").text(), dlg.control("Control_08").text(),
+                                    dlg.control("Control_09").text()};
+  };
   when_active("WinOrg", [](kit::Window& w) { tool(w, "Button_1"); });
   when_active("WinInPut", [&](kit::Window& dlg) {
     type(dlg.control("Control_01"), "Банковский");
     type(dlg.control("Control_02"), "Банковский клиент");
-    dlg.get<kit::ButtonBox>("Control_07").press();
-    EXPECT_EQ(dlg.control("Control_07").text(), long_name) << "what BANK_ keeps, and nothing more";
-    EXPECT_EQ(dlg.control("Control_08").text(), bank_row.at(2));
+    for (int i = 0; i < 3; ++i) type(dlg.control(ui::control_name(7 + i)), typed[static_cast<std::size_t>(i)]);
+    for (int bank = 1; bank <= 3; ++bank) {
+      dlg.get<kit::ButtonBox>("Control_07").press();  // the chooser, a double-click on bank `bank`
+      rows_after.push_back(bank_rows(dlg));
+    }
     press(dlg, "BUTTON_1");
   });
-  when_active("frmBank", [&](kit::Window& bank) { choose_second_settlement_first_bank(bank, &town, &bank_row); });
+  // In the chooser: the settlement confirmed (F4, Enter), the bank selected and double-clicked.
+  for (int bank = 1; bank <= 3; ++bank)
+    when_active("frmBank", [bank, &third](kit::Window& w) {
+      auto& list = w.get<kit::Combo>("cboPunkt");
+      ASSERT_EQ(list.item_count(), 1);
+      list.set_focus();
+      post_key(list.hwnd(), VK_F4);
+      kit::script::post(w, [bank, &third](kit::Window& w) {
+        post_key(w.get<kit::Combo>("cboPunkt").hwnd(), VK_RETURN);
+        kit::script::post(w, [bank, &third](kit::Window& w) {
+          auto& grid = w.get<kit::Grid>("Grid1");
+          ASSERT_EQ(grid.row_count(), 3);
+          grid.select(bank);
+          if (bank == 3) third = {grid.cell(3, 1), grid.cell(3, 2), grid.cell(3, 3)};
+          double_click(grid);
+        });
+      });
+    });
+  int boxes = 0;
+  when_active("WinMsg", [&](kit::Window& box) {
+    harness::screenshot(box.hwnd(), "refbooks-bank-name-too-long");
+    EXPECT_EQ(harness::utf8(box.control("lblMess").text()), harness::utf8(message));
+    EXPECT_EQ(box.caption(), "   Korvell-DV");
+    ++boxes;
+    press(box, "But1");
+  });
+  answer_box(message, 1, &boxes);
   when_active("WinOrg", [](kit::Window& w) { kit::script::close(w); });
   run([] { PAYERBROWSE(); });
-  std::string stored;
+
+  EXPECT_EQ(boxes, 2);
+  ASSERT_EQ(rows_after.size(), 3u);
+  EXPECT_EQ(rows_after[0], typed) << "106 characters: refused, the rows as typed";
+  EXPECT_EQ(rows_after[1], typed) << "101 characters: refused, the rows as typed";
+  ASSERT_EQ(third.size(), 3u);
+  EXPECT_EQ(third[0], names[2]);
+  const std::string filled = names[2] + " г. " + town;
+  ASSERT_EQ(filled.size(), 100u);
+  EXPECT_EQ(rows_after[2], (std::vector<std::string>{filled, third[2], third[1]})) << "100 characters: written whole";
+  std::string stored_bank, stored_bik, stored_account;
   {
     dbf::Workspace ws;
     dbf::Table& p = ws.open(PATHDATA + "payer", "P", dbf::Access::ReadOnly);
     p.go_to(p.count());
-    stored = p.get_text("BANK_");
+    stored_bank = p.get_text("BANK_");
+    stored_bik = rt::rtrim(p.get_text("BIK_BANK"));
+    stored_account = rt::rtrim(p.get_text("SCH_BANK"));
   }
-  EXPECT_EQ(stored, long_name);
-  leave_record(PATHDATA + "payer.dbf", "bank-filling-its-field", 5, {{"NAME_S", "Банковский"}, {"BANK_", long_name}});
+  EXPECT_EQ(stored_bank, filled);
+  EXPECT_EQ(stored_bik, third[2]);
+  EXPECT_EQ(stored_account, third[1]);
+  leave_record(PATHDATA + "payer.dbf", "bank-filling-its-field", 5, {{"NAME_S", "Банковский"}, {"BANK_", filled}});
 }
 
 TEST_F(BooksTest, WithoutTheBankDirectoryTheEditorSaysSoAndKeepsWhatWasTyped) {
