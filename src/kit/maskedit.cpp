@@ -94,11 +94,15 @@ int MaskEdit::next_input(int pos) const {
   return pos < n ? pos : n;
 }
 
-void MaskEdit::clear_range(int from, int to) {
-  std::string text = current();
+std::string MaskEdit::blanked(int from, int to) const {
+  std::string text = fit(mask_, current());
   for (int i = from; i < to && i < static_cast<int>(text.size()); ++i)
     if (is_input(mask_[static_cast<std::size_t>(i)])) text[static_cast<std::size_t>(i)] = ' ';
-  put(text, from);
+  return text;
+}
+
+void MaskEdit::clear_range(int from, int to) {
+  put(blanked(from, to), from);
 }
 
 bool MaskEdit::type_char(char ch) {
@@ -113,9 +117,7 @@ bool MaskEdit::type_char(char ch) {
   }
   int p = next_input(from);
   if (p >= n || !accepts(mask_[static_cast<std::size_t>(p)], ch)) return false;  // refused: nothing changes
-  std::string text = current();
-  for (int i = from; i < to && i < n; ++i)
-    if (is_input(mask_[static_cast<std::size_t>(i)])) text[static_cast<std::size_t>(i)] = ' ';
+  std::string text = blanked(from, to);
   text[static_cast<std::size_t>(p)] = stored(mask_[static_cast<std::size_t>(p)], ch);
   put(text, next_input(p + 1));
   return true;
@@ -137,9 +139,7 @@ bool MaskEdit::paste(std::wstring_view clip) {
   int from = 0, to = 0;
   selection(from, to);
   const int n = static_cast<int>(mask_.size());
-  std::string text = fit(mask_, current());
-  for (int i = from; i < to && i < n; ++i)
-    if (is_input(mask_[static_cast<std::size_t>(i)])) text[static_cast<std::size_t>(i)] = ' ';
+  std::string text = blanked(from, to);
   // Each character takes the next position from the selection on, as typed: a fixed character
   // of the mask written in its place ("01.02.2026") is stepped over. One that does not fit, or
   // one beyond the mask's end, refuses the whole paste.

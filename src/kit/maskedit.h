@@ -58,7 +58,8 @@ class MaskEdit : public Control {
   // Pastes a clipboard's text over the selection (see the class's comment); false, with nothing
   // changed, when it is refused.
   bool paste(std::wstring_view clip);
-  void clear_range(int from, int to);  // input positions in [from, to) become blanks
+  std::string blanked(int from, int to) const;  // the text with its input positions in [from, to) blank
+  void clear_range(int from, int to);             // puts that text in place, the caret at `from`
   void selection(int& from, int& to) const;
   int next_input(int pos) const;  // the first input position at or after pos, or the length
 
